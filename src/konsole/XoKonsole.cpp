@@ -1,0 +1,93 @@
+#include "XoKonsole.h"
+
+#include "../platform/XoPlatform.h"
+#include "../system/XoHilfen.h"
+
+bool KeinFenster = true;
+TKoordinate MaxFensterGroesse;
+TRahmen FensterRahmen;
+TKoordinate FensterGroesse;
+
+namespace {
+// The banner's fixed texts.
+const char16_t* const BuildTag = u"Build 2025-06";
+const char16_t* const Hinweis = u"Freeware von Example Software, ";
+const char16_t* const Marke = u"Example Tools ";
+const char16_t* const EMail = u"info@example.org";
+const char16_t* const Internet = u"https://www.example.org";
+
+void AendereModusBit(TKanal kanal, bool setzen) {
+  uint32_t modus = 0;
+  if (!System().GetKonsolenModus(kanal, modus)) return;
+  modus = setzen ? (modus | KonsolenModusVerarbeitet) : (modus ^ KonsolenModusVerarbeitet);
+  System().SetKonsolenModus(kanal, modus);
+}
+
+bool LiesEreignis(TEingabeEreignis& e) { return System().ReadEreignis(e); }
+}  // namespace
+
+void InitKonsole() {
+  TKonsolenInfo info;
+  bool ok = System().GetKonsolenInfo(info);
+  MaxFensterGroesse = {info.MaxX, info.MaxY};
+  KeinFenster = !ok || info.MaxX <= 0 || info.MaxY <= 0;
+  if (KeinFenster) {
+    MaxFensterGroesse = {};
+    FensterRahmen = {};
+    FensterGroesse = {};
+  } else {
+    FensterRahmen = {int16_t(info.Links + 1), int16_t(info.Oben + 1), int16_t(info.Rechts + 1),
+                     int16_t(info.Unten + 1)};
+    FensterGroesse = {int16_t(FensterRahmen.Rechts - FensterRahmen.Links + 1),
+                      int16_t(FensterRahmen.Unten - FensterRahmen.Oben + 1)};
+  }
+  SetAusgabeModus(false);
+  SetEingabeModus(true);
+}
+
+// false sets the bit, true flips it.
+void SetAusgabeModus(bool flag) { AendereModusBit(TKanal::Ausgabe, !flag); }
+
+// true sets the bit, false flips it.
+void SetEingabeModus(bool flag) { AendereModusBit(TKanal::Eingabe, flag); }
+
+void KonsoleWrite(std::u16string_view text) {
+  if (text.empty()) return;
+  uint32_t fehler = System().WriteAusgabe(text);
+  if (fehler != 0) throw EInOutError(fehler);
+}
+
+void KonsoleWriteLn(std::u16string_view text) {
+  std::u16string zeile(text);
+  zeile += u"\r\n";
+  KonsoleWrite(zeile);
+}
+
+bool IsTasteDa() { return System().GetEreignisAnzahl() > 0; }
+
+char16_t WaitTaste() {
+  TEingabeEreignis e;
+  for (;;) {
+    // No console to read from: the wait must end, not hang.
+    if (!LiesEreignis(e)) return 0;
+    if (e.IstTaste && e.TasteUnten && e.Zeichen != 0) return e.Zeichen;
+  }
+}
+
+bool IsEscGedrueckt() {
+  bool esc = false;
+  while (!esc && IsTasteDa()) {
+    TEingabeEreignis e;
+    if (!LiesEreignis(e)) break;
+    esc = e.IstTaste && e.TasteUnten && e.VirtualKey == VK_ESCAPE_;
+  }
+  return esc;
+}
+
+void WriteProgrammKopf(std::u16string_view jahre, std::u16string_view version) {
+  std::u16string programm = ExtractFileName(System().GetProgrammPfad());
+  KonsoleWriteLn(Format(u"%s %s (%s)", {programm, version, BuildTag}));
+  KonsoleWrite(Hinweis);
+  KonsoleWriteLn(std::u16string(Marke) + std::u16string(jahre));
+  KonsoleWriteLn(Format(u"    E-Mail: %s, Internet: %s", {EMail, Internet}));
+}

@@ -1,0 +1,33 @@
+// The console service: all output of the program, the keyboard, the window
+// size measured at start-up, and the banner.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+struct TKoordinate {
+  int16_t X = 0, Y = 0;
+};
+struct TRahmen {
+  int16_t Links = 0, Oben = 0, Rechts = 0, Unten = 0;
+};
+
+extern bool KeinFenster;
+extern TKoordinate MaxFensterGroesse;
+extern TRahmen FensterRahmen;
+extern TKoordinate FensterGroesse;
+
+// Fills the console state and sets the two console mode bits (start-up).
+void InitKonsole();
+void SetAusgabeModus(bool flag);
+void SetEingabeModus(bool flag);
+
+// Raise EInOutError when standard output cannot be written.
+void KonsoleWrite(std::u16string_view text);
+void KonsoleWriteLn(std::u16string_view text = {});
+
+bool IsTasteDa();
+char16_t WaitTaste();
+bool IsEscGedrueckt();
+
+void WriteProgrammKopf(std::u16string_view jahre, std::u16string_view version);

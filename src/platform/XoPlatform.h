@@ -1,0 +1,234 @@
+// The operations this program needs from the operating system, named at the
+// program's level and with Windows meaning on every platform: paths are
+// Windows paths ("Z:\tmp\a.txt"), attributes are Windows attribute flags,
+// failures are Win32 error codes. One backend per platform implements TSystem;
+// tests replace the active instance (SetSystem) to use a fake or to inject
+// faults into single operations (TSystemWeiterleitung).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Win32 error codes that the program looks at or that the POSIX backend
+// reports. Own names, so that they never clash with <windows.h> macros.
+namespace WinFehler {
+inline constexpr uint32_t Ok = 0;
+inline constexpr uint32_t FileNotFound = 2;
+inline constexpr uint32_t PathNotFound = 3;
+inline constexpr uint32_t TooManyOpenFiles = 4;
+inline constexpr uint32_t AccessDenied = 5;
+inline constexpr uint32_t InvalidHandle = 6;
+inline constexpr uint32_t NotEnoughMemory = 8;
+inline constexpr uint32_t InvalidDrive = 15;
+inline constexpr uint32_t NotSameDevice = 17;
+inline constexpr uint32_t WriteFault = 29;
+inline constexpr uint32_t ReadFault = 30;
+inline constexpr uint32_t NotReady = 21;
+inline constexpr uint32_t SharingViolation = 32;
+inline constexpr uint32_t HandleDiskFull = 39;
+inline constexpr uint32_t NotSupported = 50;
+inline constexpr uint32_t BadNetpath = 53;
+inline constexpr uint32_t BadNetName = 67;
+inline constexpr uint32_t FileExists = 80;
+inline constexpr uint32_t InvalidParameter = 87;
+inline constexpr uint32_t BrokenPipe = 109;
+inline constexpr uint32_t DiskFull = 112;
+inline constexpr uint32_t InvalidName = 123;
+inline constexpr uint32_t DirNotEmpty = 145;
+inline constexpr uint32_t BadPathname = 161;
+inline constexpr uint32_t AlreadyExists = 183;
+inline constexpr uint32_t FilenameExcedRange = 206;
+inline constexpr uint32_t NoData = 232;
+inline constexpr uint32_t DirectoryName = 267;  // ERROR_DIRECTORY: not a folder
+inline constexpr uint32_t CantResolveFilename = 1921;
+inline constexpr uint32_t Unbekannt = 31;  // ERROR_GEN_FAILURE
+}  // namespace WinFehler
+
+// Windows file attribute flags.
+inline constexpr uint32_t faReadOnly = 0x0001;
+inline constexpr uint32_t faHidden = 0x0002;
+inline constexpr uint32_t faSysFile = 0x0004;
+inline constexpr uint32_t faDirectory = 0x0010;
+inline constexpr uint32_t faArchive = 0x0020;
+inline constexpr uint32_t faNormal = 0x0080;
+inline constexpr uint32_t faReparsePoint = 0x0400;
+
+// The process error mode flag that turns critical-error dialogs into errors.
+inline constexpr uint32_t SEM_FAILCRITICALERRORS_ = 0x0001;
+
+// Console mode bit 1: ENABLE_PROCESSED_OUTPUT / ENABLE_PROCESSED_INPUT.
+inline constexpr uint32_t KonsolenModusVerarbeitet = 0x0001;
+
+inline constexpr uint16_t VK_ESCAPE_ = 27;
+
+enum class TKanal { Eingabe, Ausgabe };
+
+// What GetConsoleScreenBufferInfo tells about the window: the largest window
+// size and the visible window in 0-based screen-buffer coordinates.
+struct TKonsolenInfo {
+  int16_t MaxX = 0, MaxY = 0;
+  int16_t Links = 0, Oben = 0, Rechts = 0, Unten = 0;
+};
+
+// One console input record, reduced to what the program reads of it.
+struct TEingabeEreignis {
+  bool IstTaste = false;    // EventType == KEY_EVENT
+  bool TasteUnten = false;  // bKeyDown
+  uint16_t VirtualKey = 0;  // wVirtualKeyCode
+  char16_t Zeichen = 0;     // uChar.UnicodeChar, 0 for keys without a character
+};
+
+// One directory entry as the system's listing delivers it.
+struct TVerzeichnisEintrag {
+  std::u16string Name;
+  uint32_t Attribute = 0;
+  int64_t Groesse = 0;
+};
+
+// The process arguments. On Windows the backend hands over the whole command
+// line (Zeile) and the program splits it itself; on POSIX the shell has split
+// it already, and Liste holds argv[1..].
+struct TArgumente {
+  bool IstZeile = false;
+  std::u16string Zeile;
+  std::vector<std::u16string> Liste;
+};
+
+// Day and month names of the user's locale, as the runtime library keeps them.
+struct TDatumsNamen {
+  std::u16string KurzeTage[7];     // Sunday first
+  std::u16string KurzeMonate[12];  // January first
+  std::u16string LangeMonate[12];  // January first
+};
+
+// A file opened for writing: created (or emptied) by TSystem::CreateDatei and
+// closed when the object goes away.
+class TSchreibDatei {
+ public:
+  virtual ~TSchreibDatei() = default;
+  // Appends all bytes at the end; 0 or the Win32 error code.
+  virtual uint32_t Write(std::string_view bytes) = 0;
+  // Cuts the file back to the given length (and writes on from there).
+  virtual uint32_t Truncate(uint64_t laenge) = 0;
+};
+
+class TSystem {
+ public:
+  virtual ~TSystem() = default;
+
+  // --- Console -----------------------------------------------------------
+  // Screen-buffer figures of standard output; false when it is no console.
+  virtual bool GetKonsolenInfo(TKonsolenInfo& info) = 0;
+  virtual bool GetKonsolenModus(TKanal kanal, uint32_t& modus) = 0;
+  virtual bool SetKonsolenModus(TKanal kanal, uint32_t modus) = 0;
+  // Writes text to standard output in the output code page (the console's,
+  // or the ANSI code page when redirected); 0 or the Win32 error code.
+  virtual uint32_t WriteAusgabe(std::u16string_view text) = 0;
+  // Number of waiting console input events; -1 when standard input is no
+  // console (then nothing can be read).
+  virtual int GetEreignisAnzahl() = 0;
+  // Reads one input event, waiting for it; false when nothing can be read.
+  virtual bool ReadEreignis(TEingabeEreignis& ereignis) = 0;
+  // The system's default message beep.
+  virtual void Beep() = 0;
+
+  // --- Process -----------------------------------------------------------
+  virtual std::u16string GetProgrammPfad() = 0;
+  virtual TArgumente GetArgumente() = 0;
+  // Sets the process error mode, returns the one in force before.
+  virtual uint32_t SetFehlermodus(uint32_t modus) = 0;
+  virtual TDatumsNamen GetDatumsNamen() = 0;
+
+  // --- Text ----------------------------------------------------------------
+  // In-place upper-casing, one code unit for one code unit.
+  virtual void UpperCase(std::u16string& text) = 0;
+  // The 8-bit (ANSI) code page of the system.
+  virtual std::string EncodeAnsi(std::u16string_view text) = 0;
+  virtual std::u16string DecodeAnsi(std::string_view bytes) = 0;
+  virtual bool IsAnsiUtf8() = 0;
+  // Decodes bytes in a Windows code page (1252, 1250, 932 ...).
+  virtual std::u16string DecodeCodepage(uint32_t codepage, std::string_view bytes) = 0;
+
+  // --- File system (Windows paths) ---------------------------------------
+  // GetFullPathNameW: absolute path, "." and ".." resolved, "/" made "\",
+  // wildcards left alone. Empty in, empty out. fehler: 0 or the error code.
+  virtual std::u16string GetFullPath(std::u16string_view pfad, uint32_t& fehler) = 0;
+  // Attribute flags of a path, -1 on failure (fehler then holds the code).
+  // linkFolgen: read the target of a symbolic link instead of the link.
+  virtual int64_t GetAttribute(std::u16string_view pfad, bool linkFolgen, uint32_t* fehler = nullptr) = 0;
+  // Sets the attribute flags, of a link's target when it has one.
+  virtual bool SetAttribute(std::u16string_view pfad, uint32_t attribute) = 0;
+  // Can the path (a link followed) be opened for reading, file or folder?
+  virtual bool CanOpen(std::u16string_view pfad) = 0;
+  // FindFirstFileW / FindNextFileW: every entry matching the search path (a
+  // folder path with a wildcard name at its end, usually "...\*"), in the
+  // system's order, "." and ".." included where the system lists them.
+  // false (with fehler) when the listing cannot be opened.
+  virtual bool ListEintraege(std::u16string_view suchpfad, std::vector<TVerzeichnisEintrag>& eintraege,
+                             uint32_t& fehler) = 0;
+  // MoveFileW: fails when the new name is taken.
+  virtual bool MoveEintrag(std::u16string_view alt, std::u16string_view neu, uint32_t* fehler = nullptr) = 0;
+  virtual bool DeleteDatei(std::u16string_view pfad) = 0;
+  // Total bytes of the volume whose root folder is given; -1 on failure.
+  virtual int64_t GetLaufwerkGroesse(std::u16string_view wurzel) = 0;
+  // Reads a whole file, opened for reading while others may read but not
+  // write it. 0 or the error code.
+  virtual uint32_t ReadDatei(std::u16string_view pfad, std::string& inhalt) = 0;
+  // Creates the file, or empties an existing one; nullptr with fehler set.
+  virtual std::unique_ptr<TSchreibDatei> CreateDatei(std::u16string_view pfad, uint32_t& fehler) = 0;
+};
+
+// The system in force: the platform's own unless a test has set another.
+TSystem& System();
+// Sets the system in force; nullptr puts the platform's own back.
+void SetSystem(TSystem* system);
+// The platform's own backend.
+TSystem& PlatformSystem();
+
+// Prepares the platform backend with the arguments of main(); called first.
+void InitPlatform(int argc, char** argv);
+
+// Forwards every operation to another system; a test derives from it and
+// overrides the one operation it wants to fail.
+class TSystemWeiterleitung : public TSystem {
+ public:
+  explicit TSystemWeiterleitung(TSystem& ziel) : Ziel(ziel) {}
+  bool GetKonsolenInfo(TKonsolenInfo& info) override { return Ziel.GetKonsolenInfo(info); }
+  bool GetKonsolenModus(TKanal k, uint32_t& m) override { return Ziel.GetKonsolenModus(k, m); }
+  bool SetKonsolenModus(TKanal k, uint32_t m) override { return Ziel.SetKonsolenModus(k, m); }
+  uint32_t WriteAusgabe(std::u16string_view t) override { return Ziel.WriteAusgabe(t); }
+  int GetEreignisAnzahl() override { return Ziel.GetEreignisAnzahl(); }
+  bool ReadEreignis(TEingabeEreignis& e) override { return Ziel.ReadEreignis(e); }
+  void Beep() override { Ziel.Beep(); }
+  std::u16string GetProgrammPfad() override { return Ziel.GetProgrammPfad(); }
+  TArgumente GetArgumente() override { return Ziel.GetArgumente(); }
+  uint32_t SetFehlermodus(uint32_t m) override { return Ziel.SetFehlermodus(m); }
+  TDatumsNamen GetDatumsNamen() override { return Ziel.GetDatumsNamen(); }
+  void UpperCase(std::u16string& t) override { Ziel.UpperCase(t); }
+  std::string EncodeAnsi(std::u16string_view t) override { return Ziel.EncodeAnsi(t); }
+  std::u16string DecodeAnsi(std::string_view b) override { return Ziel.DecodeAnsi(b); }
+  bool IsAnsiUtf8() override { return Ziel.IsAnsiUtf8(); }
+  std::u16string DecodeCodepage(uint32_t cp, std::string_view b) override { return Ziel.DecodeCodepage(cp, b); }
+  std::u16string GetFullPath(std::u16string_view p, uint32_t& f) override { return Ziel.GetFullPath(p, f); }
+  int64_t GetAttribute(std::u16string_view p, bool l, uint32_t* f) override { return Ziel.GetAttribute(p, l, f); }
+  bool SetAttribute(std::u16string_view p, uint32_t a) override { return Ziel.SetAttribute(p, a); }
+  bool CanOpen(std::u16string_view p) override { return Ziel.CanOpen(p); }
+  bool ListEintraege(std::u16string_view s, std::vector<TVerzeichnisEintrag>& e, uint32_t& f) override {
+    return Ziel.ListEintraege(s, e, f);
+  }
+  bool MoveEintrag(std::u16string_view a, std::u16string_view n, uint32_t* f) override {
+    return Ziel.MoveEintrag(a, n, f);
+  }
+  bool DeleteDatei(std::u16string_view p) override { return Ziel.DeleteDatei(p); }
+  int64_t GetLaufwerkGroesse(std::u16string_view w) override { return Ziel.GetLaufwerkGroesse(w); }
+  uint32_t ReadDatei(std::u16string_view p, std::string& i) override { return Ziel.ReadDatei(p, i); }
+  std::unique_ptr<TSchreibDatei> CreateDatei(std::u16string_view p, uint32_t& f) override {
+    return Ziel.CreateDatei(p, f);
+  }
+
+ protected:
+  TSystem& Ziel;
+};

@@ -1,0 +1,3 @@
+// Not built yet.
+#include "XoCheckParameter.h"
+bool CheckParameter() { return false; }

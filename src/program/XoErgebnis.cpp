@@ -1,0 +1,5 @@
+// Not built yet.
+#include "XoErgebnis.h"
+void ShowEinstellungen() {}
+void ShowErgebnis() {}
+std::u16string GroupTausender(int32_t) { return {}; }

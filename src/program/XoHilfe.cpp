@@ -1,0 +1,3 @@
+// Not built yet.
+#include "XoHilfe.h"
+void ShowHilfe(bool) {}

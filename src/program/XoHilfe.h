@@ -1,0 +1,6 @@
+// The paged help screen.
+#pragma once
+
+#include <string_view>
+
+void ShowHilfe(bool beep);

@@ -1,0 +1,119 @@
+#include "XoProgramm.h"
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <typeinfo>
+
+#include "../konsole/XoKonsole.h"
+#include "../platform/XoPlatform.h"
+#include "../rename/XoLogdatei.h"
+#include "../rename/XoScan.h"
+#include "../rename/XoUndo.h"
+#include "../replace/XoListendatei.h"
+#include "XoCheckParameter.h"
+#include "XoErgebnis.h"
+#include "XoLaufdaten.h"
+
+namespace {
+const char16_t* const Jahre = u"2010-2025";
+const char16_t* const Version = u"V1.20";
+
+// Owns LogListe and ErsetzListe for the length of one run and releases them
+// on every way out.
+class TRunListen {
+ public:
+  TRunListen() {
+    LogListe = &FLog;
+    ErsetzListe = &FErsetz;
+  }
+  ~TRunListen() {
+    LogListe = nullptr;
+    ErsetzListe = nullptr;
+  }
+
+ private:
+  TStringList FLog, FErsetz;
+};
+
+void RunUndo() {
+  KonsoleWrite(u"Rückumbenennung läuft...");
+  UndoUmbenennung();
+  KonsoleWriteLn();
+}
+
+void RunRename() {
+  KonsoleWrite(u"Umbenennung läuft...");
+  LogListe->clear();
+  std::u16string ordner = ExtractFilePath(Indatei);
+  try {
+    if (Unterordner)
+      ScanOrdnerRekursiv(ordner);
+    else
+      ScanOrdner(ordner);
+  } catch (...) {
+    // The renames done so far must be on record before the error travels on.
+    KonsoleWriteLn();
+    SaveLogdatei();
+    throw;
+  }
+  KonsoleWriteLn();
+  SaveLogdatei();
+}
+
+void ShowFehler(const std::u16string& typ, const std::u16string& meldung) {
+  MessageBeep();
+  KonsoleWriteLn();
+  KonsoleWriteLn(typ + u": " + meldung);
+}
+}  // namespace
+
+void InitProgramm() {
+  Abbruch = false;
+  Indatei.clear();
+  Bereich = 0;
+  std::u16string programm = System().GetProgrammPfad();
+  Logdatei = ChangeFileExt(programm, u".log");
+  Listendatei = ChangeFileExt(programm, u".dat");
+  GrossKlein = false;
+  Ruecksetzen = false;
+  Unterordner = false;
+  AnzahlOrdner = 0;
+  AnzahlDateien = 0;
+  KonsoleWriteLn();
+  WriteProgrammKopf(Jahre, Version);
+  KonsoleWriteLn();
+}
+
+void RestoreFehlermodus() { System().SetFehlermodus(AlterFehlermodus); }
+
+void RunUmbenennung() {
+  ShowEinstellungen();
+  {
+    TRunListen listen;
+    if (!LoadListendatei()) return;
+    System().SetAttribute(Logdatei, 0);
+    if (Ruecksetzen)
+      RunUndo();
+    else
+      RunRename();
+    KonsoleWriteLn();
+  }
+  ShowErgebnis();
+}
+
+int Hauptblock() {
+  try {
+    AlterFehlermodus = System().SetFehlermodus(SEM_FAILCRITICALERRORS_);
+    std::atexit(RestoreFehlermodus);
+    InitProgramm();
+    if (CheckParameter()) RunUmbenennung();
+  } catch (const EFehler& e) {
+    try { ShowFehler(e.Typ(), e.Meldung()); } catch (...) {}
+  } catch (const std::bad_alloc&) {
+    try { ShowFehler(u"EOutOfMemory", u"Zu wenig Arbeitsspeicher"); } catch (...) {}
+  } catch (const std::exception& e) {
+    try { ShowFehler(u"Exception", Utf8ToU16(e.what())); } catch (...) {}
+  }
+  return 0;
+}

@@ -1,0 +1,3 @@
+// Not built yet.
+#include "XoUndo.h"
+void UndoUmbenennung() {}

@@ -1,0 +1,4 @@
+// Renames back what the last rename run renamed.
+#pragma once
+
+void UndoUmbenennung();

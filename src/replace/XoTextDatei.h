@@ -1,0 +1,22 @@
+// Reading and writing whole text files in their encodings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+using TDateiTyp = uint8_t;
+inline constexpr TDateiTyp dtFehler = 0;
+inline constexpr TDateiTyp dtAnsi = 1;
+inline constexpr TDateiTyp dtUnicode = 2;
+inline constexpr TDateiTyp dtRtf = 3;
+inline constexpr TDateiTyp dtUtf8 = 4;
+
+TDateiTyp GetDateiTyp(std::u16string_view pfad);
+// The whole file as one text, lines joined with CR LF. Raises EFehler.
+std::u16string LoadTextDatei(std::u16string_view pfad, TDateiTyp& art);
+std::u16string LoadTextDatei(std::u16string_view pfad);
+// Writes the text's lines, each with CR LF, in the encoding of art. Raises.
+void SaveTextDatei(std::u16string_view pfad, std::u16string_view text, TDateiTyp art);
+// The bytes SaveTextDatei writes for a text.
+std::string EncodeTextDatei(std::u16string_view text, TDateiTyp art);

@@ -1,0 +1,87 @@
+// Helpers that every part of the program shares: path parts, trimming,
+// case handling, string lists, message formatting and the error types.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// An ordered list of text lines.
+using TStringList = std::vector<std::u16string>;
+
+// --- Path parts -------------------------------------------------------------
+// Everything up to and including the last "\" or ":"; empty if there is none.
+std::u16string ExtractFilePath(std::u16string_view pfad);
+// Everything after the last "\" or ":".
+std::u16string ExtractFileName(std::u16string_view pfad);
+// From the last "." on, provided no "\" or ":" follows it; else empty.
+std::u16string ExtractFileExt(std::u16string_view pfad);
+// The path without its extension.
+std::u16string RemoveFileExt(std::u16string_view pfad);
+// The leading "d:" or "\\server\share"; empty otherwise.
+std::u16string ExtractFileDrive(std::u16string_view pfad);
+// Replaces the extension (or appends one when there is none).
+std::u16string ChangeFileExt(std::u16string_view pfad, std::u16string_view ext);
+// Appends "\" unless the text already ends with one.
+std::u16string IncludeTrailingBackslash(std::u16string_view pfad);
+
+// --- Text -------------------------------------------------------------------
+// Removes every character up to U+0020 from both ends.
+std::u16string Trim(std::u16string_view text);
+bool IsBlank(std::u16string_view text);
+// The platform's upper-casing, one code unit for one.
+std::u16string UpperCase(std::u16string_view text);
+// Equal when only a-z and A-Z are taken alike.
+bool SameTextAscii(std::u16string_view a, std::u16string_view b);
+char16_t UpCaseAscii(char16_t c);
+
+// Splits at CR LF, lone CR and lone LF; the first U+0000 ends the text.
+// A text ending in a line break gives no empty last line.
+TStringList SplitZeilen(std::u16string_view text);
+// Every line followed by CR LF.
+std::u16string JoinZeilen(const TStringList& zeilen);
+
+// Puts the values in place of the %s placeholders, in order.
+std::u16string Format(std::u16string_view muster, std::initializer_list<std::u16string_view> werte);
+std::u16string IntToStr(int64_t zahl);
+
+std::u16string Utf8ToU16(std::string_view text);
+std::string U16ToUtf8(std::u16string_view text);
+
+// --- File system ------------------------------------------------------------
+// An existing entry that is not a folder; links followed.
+bool FileExists(std::u16string_view pfad);
+// An existing folder; links followed.
+bool DirectoryExists(std::u16string_view pfad);
+// The system's full-path expansion; "" when it fails.
+std::u16string ExpandFileName(std::u16string_view pfad);
+// One message beep of the default kind.
+void MessageBeep();
+
+// --- Errors -----------------------------------------------------------------
+// The program's errors: a type name and a message, both shown by the main
+// block when an error escapes the run.
+class EFehler : public std::exception {
+ public:
+  EFehler(std::u16string typ, std::u16string meldung);
+  const std::u16string& Typ() const { return FTyp; }
+  const std::u16string& Meldung() const { return FMeldung; }
+  const char* what() const noexcept override { return FWhat.c_str(); }
+
+ private:
+  std::u16string FTyp, FMeldung;
+  std::string FWhat;
+};
+
+// A failed input or output operation, with its system error code.
+class EInOutError : public EFehler {
+ public:
+  explicit EInOutError(uint32_t code);
+  uint32_t Code() const { return FCode; }
+
+ private:
+  uint32_t FCode;
+};

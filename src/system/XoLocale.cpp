@@ -1,0 +1,28 @@
+#include "XoLocale.h"
+
+#include "XoHilfen.h"
+
+TDatumsNamen FormatNamen;
+
+void InitDatumsNamen() { FormatNamen = System().GetDatumsNamen(); }
+
+void AdjustTagNamen() {
+  for (auto& name : FormatNamen.KurzeTage)
+    if (!name.empty() && name.back() == u'.') name.pop_back();
+}
+
+void AdjustMonatsNamen() {
+  for (auto& name : FormatNamen.KurzeMonate) {
+    std::u16string gross = UpperCase(name);
+    if (gross == u"JAN")
+      name = u"Jän";
+    else if (gross == u"MRZ")
+      name = u"Mär";
+  }
+  for (auto& name : FormatNamen.LangeMonate) {
+    if (UpperCase(name) == u"JANUAR") {
+      name = u"Jänner";
+      break;
+    }
+  }
+}
