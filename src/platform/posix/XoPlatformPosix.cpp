@@ -564,8 +564,8 @@ class TPosixSystem : public TSystem {
       eintraege.push_back(std::move(e));
     }
     closedir(d);
-    fehler = 0;
-    return true;
+    fehler = eintraege.empty() ? WinFehler::FileNotFound : 0;  // as FindFirstFileW fails
+    return !eintraege.empty();
   }
 
   TTerminal Tastatur{STDIN_FILENO};
