@@ -86,13 +86,10 @@ bool TTerminal::IstTerminal() const { return isatty(FFd) != 0; }
 
 int TTerminal::Anzahl() {
   if (!IstTerminal()) return -1;
+  Fuelle(0);
   Zerlege(false);
-  bool bytesDa = !FPuffer.empty();
-  if (!bytesDa) {
-    struct pollfd p {FFd, POLLIN, 0};
-    bytesDa = poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
-  }
-  return static_cast<int>(FEreignisse.size()) + (bytesDa ? 1 : 0);
+  // A sequence not yet complete gives at least one key.
+  return static_cast<int>(FEreignisse.size()) + (FPuffer.empty() ? 0 : 1);
 }
 
 bool TTerminal::Lies(TEingabeEreignis& ereignis) {

@@ -13,8 +13,8 @@ class TTerminal {
   explicit TTerminal(int fd) : FFd(fd) {}
 
   bool IstTerminal() const;
-  // Parsed events waiting, plus 1 when more bytes are there; -1 without a
-  // terminal.
+  // Keys waiting (what can be read without waiting is read and parsed; an
+  // unfinished sequence counts 1); -1 without a terminal.
   int Anzahl();
   // Waits for the next key; false without a terminal or at its end.
   bool Lies(TEingabeEreignis& ereignis);
