@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "XoTestHilfen.h"
+#include "system/XoHilfen.h"
 
 namespace {
 using E = TEingabeEreignis;
