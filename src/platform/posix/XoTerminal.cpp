@@ -30,10 +30,15 @@ bool ImVordergrund(int fd) {
 }
 
 void Wiederherstellen() {
-  if (ModusGesetzt) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &AlterModus);
-    ModusGesetzt = 0;
-  }
+  if (!ModusGesetzt) return;
+  // Blocked, SIGTTOU cannot stop a process that has lost the foreground.
+  sigset_t ttou, alt;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &alt);
+  tcsetattr(STDIN_FILENO, TCSANOW, &AlterModus);
+  sigprocmask(SIG_SETMASK, &alt, nullptr);
+  ModusGesetzt = 0;
 }
 
 void SetzeRohmodus() {
@@ -97,6 +102,7 @@ bool TTerminal::IstTerminal() const { return isatty(FFd) && ImVordergrund(FFd); 
 
 int TTerminal::Anzahl() {
   if (!IstTerminal()) return -1;
+  if (FFd == STDIN_FILENO) SetzeTastenModus();
   Fuelle(0);
   Zerlege(false);
   // A sequence not yet complete gives at least one key.

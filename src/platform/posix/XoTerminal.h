@@ -23,7 +23,7 @@ class TTerminal {
   // Non-canonical input without echo on the process's standard input, undone
   // at exit and on SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGTSTP (set again
   // when the process goes on). Does nothing when standard input is no
-  // terminal, belongs to the foreground job of another, or is set already.
+  // terminal, the process runs as a background job, or the mode is set.
   static void SetzeTastenModus();
   static void StelleModusWiederHer();
 
