@@ -21,6 +21,14 @@ constexpr int SequenzWartezeitMs = 30;
 struct termios AlterModus;
 volatile sig_atomic_t ModusGesetzt = 0;
 
+// May the process use the terminal? A background job that read it or set
+// its mode would be stopped (SIGTTIN, SIGTTOU). A terminal that is not the
+// controlling one has no such rule.
+bool ImVordergrund(int fd) {
+  pid_t gruppe = tcgetpgrp(fd);
+  return gruppe < 0 || gruppe == getpgrp();
+}
+
 void Wiederherstellen() {
   if (ModusGesetzt) {
     tcsetattr(STDIN_FILENO, TCSANOW, &AlterModus);
@@ -58,7 +66,7 @@ void BeiSignal(int signal) {
   raise(signal);
   // Only a stop (SIGTSTP) comes back here, when the process goes on.
   SetzeHandler(signal, BeiSignal);
-  if (warGesetzt) SetzeRohmodus();
+  if (warGesetzt && ImVordergrund(STDIN_FILENO)) SetzeRohmodus();
   errno = gesichert;
 }
 
@@ -72,17 +80,20 @@ void Installiere(int signal) {
 }  // namespace
 
 void TTerminal::SetzeTastenModus() {
-  static bool einmal = false;
-  if (einmal || !isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &AlterModus) != 0) return;
-  einmal = true;
-  std::atexit(Wiederherstellen);
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) Installiere(s);
+  static bool eingerichtet = false;
+  if (ModusGesetzt || !isatty(STDIN_FILENO) || !ImVordergrund(STDIN_FILENO)) return;
+  if (!eingerichtet) {
+    if (tcgetattr(STDIN_FILENO, &AlterModus) != 0) return;
+    eingerichtet = true;
+    std::atexit(Wiederherstellen);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) Installiere(s);
+  }
   SetzeRohmodus();
 }
 
 void TTerminal::StelleModusWiederHer() { Wiederherstellen(); }
 
-bool TTerminal::IstTerminal() const { return isatty(FFd) != 0; }
+bool TTerminal::IstTerminal() const { return isatty(FFd) && ImVordergrund(FFd); }
 
 int TTerminal::Anzahl() {
   if (!IstTerminal()) return -1;
