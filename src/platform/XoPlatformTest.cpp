@@ -1,0 +1,444 @@
+// What every backend of TSystem must do, by Windows semantics, checked
+// against a real temporary folder. The same cases run natively and, with the
+// Windows backend, under Wine.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "XoTestHilfen.h"
+#include "platform/XoPlatform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PlatformTest : public ::testing::Test {
+ protected:
+  TSystem& S = System();
+  TTempOrdner T;
+  const std::u16string& P = T.Pfad();
+
+  std::u16string Voll(std::u16string_view pfad) {
+    uint32_t fehler = 99;
+    std::u16string voll = S.GetFullPath(pfad, fehler);
+    EXPECT_EQ(fehler, 0u) << U8(std::u16string(pfad));
+    return voll;
+  }
+
+  std::vector<TVerzeichnisEintrag> Liste(const std::u16string& suchpfad) {
+    std::vector<TVerzeichnisEintrag> eintraege;
+    uint32_t fehler = 99;
+    EXPECT_TRUE(S.ListEintraege(suchpfad, eintraege, fehler)) << U8(suchpfad) << " fehler " << fehler;
+    return eintraege;
+  }
+
+  static const TVerzeichnisEintrag* Finde(const std::vector<TVerzeichnisEintrag>& liste, std::u16string_view name) {
+    auto it = std::find_if(liste.begin(), liste.end(), [&](auto& e) { return e.Name == name; });
+    return it == liste.end() ? nullptr : &*it;
+  }
+};
+
+// Makes a folder the process's current folder while it lives.
+class TAktuellerOrdner {
+ public:
+  explicit TAktuellerOrdner(const fs::path& ordner) : FAlt(fs::current_path()) { fs::current_path(ordner); }
+  ~TAktuellerOrdner() { fs::current_path(FAlt); }
+
+ private:
+  fs::path FAlt;
+};
+
+// --- Full-path expansion -------------------------------------------------------
+
+TEST_F(PlatformTest, FullPathOfAbsolutePaths) {
+  ASSERT_GE(P.size(), 4u);
+  ASSERT_EQ(P[1], u':');
+  const std::u16string laufwerk = P.substr(0, 3);  // "X:\"
+  std::u16string mitSchraegstrich = P;
+  std::replace(mitSchraegstrich.begin(), mitSchraegstrich.end(), u'\\', u'/');
+  const struct {
+    std::u16string ein, aus;
+  } faelle[] = {
+      {P, P},                                  // trailing "\" stays
+      {P + u"a\\..\\b.txt", P + u"b.txt"},     // ".." resolved
+      {P + u"a\\.\\b", P + u"a\\b"},           // "." resolved
+      {P + u"a\\.\\", P + u"a\\"},
+      {P + u"a\\b\\..\\..", P.substr(0, P.size() - 1)},
+      {P + u"a\\\\b", P + u"a\\b"},            // doubled separator
+      {mitSchraegstrich + u"a/b", P + u"a\\b"},  // "/" is a separator
+      {P + u"*.txt", P + u"*.txt"},            // wildcards left alone
+      {P + u"a?\\*.*", P + u"a?\\*.*"},
+      {laufwerk + u"..\\x", laufwerk + u"x"},  // ".." stops at the root
+      {laufwerk + u"..", laufwerk},
+  };
+  for (auto& f : faelle) {
+    SCOPED_TRACE(U8(f.ein));
+    EXPECT_EQ(U8(Voll(f.ein)), U8(f.aus));
+  }
+}
+
+TEST_F(PlatformTest, FullPathOfRelativePathsUsesTheCurrentFolder) {
+  T.Ordner(u"unter");
+  TAktuellerOrdner hier(T.Nativ(u"unter"));
+  const std::u16string unter = P + u"unter";
+  EXPECT_EQ(U8(Voll(u"x\\y.txt")), U8(unter + u"\\x\\y.txt"));
+  EXPECT_EQ(U8(Voll(u"x/y.txt")), U8(unter + u"\\x\\y.txt"));
+  EXPECT_EQ(U8(Voll(u".")), U8(unter));
+  EXPECT_EQ(U8(Voll(u"..\\a.txt")), U8(P + u"a.txt"));
+  EXPECT_EQ(U8(Voll(u"*.mp3")), U8(unter + u"\\*.mp3"));
+  // A rooted path without drive letter lies on the current folder's drive.
+  EXPECT_EQ(U8(Voll(u"\\a\\b")), U8(P.substr(0, 2) + u"\\a\\b"));
+}
+
+TEST_F(PlatformTest, FullPathOfEmptyPathIsEmpty) {
+  uint32_t fehler = 0;
+  EXPECT_EQ(S.GetFullPath(u"", fehler), u"");
+}
+
+// --- Attributes -------------------------------------------------------------------
+
+TEST_F(PlatformTest, AttributesOfFileAndFolder) {
+  T.Datei(u"datei.txt", "abc");
+  T.Ordner(u"ordner");
+  uint32_t fehler = 99;
+  int64_t datei = S.GetAttribute(P + u"datei.txt", true, &fehler);
+  ASSERT_NE(datei, -1);
+  EXPECT_EQ(fehler, 0u);
+  EXPECT_EQ(datei & (faDirectory | faReadOnly | faReparsePoint), 0);
+  int64_t ordner = S.GetAttribute(P + u"ordner", true);
+  ASSERT_NE(ordner, -1);
+  EXPECT_NE(ordner & faDirectory, 0);
+  EXPECT_NE(S.GetAttribute(P + u"ordner\\", false), -1);
+}
+
+TEST_F(PlatformTest, AttributesOfMissingEntriesFailWithTheirCode) {
+  T.Datei(u"datei.txt");
+  const struct {
+    std::u16string pfad;
+    uint32_t code;
+  } faelle[] = {
+      {P + u"fehlt.txt", WinFehler::FileNotFound},
+      {P + u"fehlt\\a.txt", WinFehler::PathNotFound},        // the folder is missing
+      {P + u"datei.txt\\a.txt", WinFehler::PathNotFound},    // a file is no folder
+      {P + u"a?b.txt", WinFehler::InvalidName},
+      {P + u"a|b.txt", WinFehler::InvalidName},
+  };
+  for (auto& f : faelle) {
+    SCOPED_TRACE(U8(f.pfad));
+    for (bool folgen : {true, false}) {
+      uint32_t fehler = 0;
+      EXPECT_EQ(S.GetAttribute(f.pfad, folgen, &fehler), -1);
+      EXPECT_EQ(fehler, f.code);
+    }
+  }
+}
+
+TEST_F(PlatformTest, ReadOnlyFlagRoundTrip) {
+  T.Datei(u"datei.txt", "x");
+  const std::u16string datei = P + u"datei.txt";
+  int64_t vorher = S.GetAttribute(datei, true);
+  ASSERT_NE(vorher, -1);
+  ASSERT_TRUE(S.SetAttribute(datei, static_cast<uint32_t>(vorher) | faReadOnly));
+  EXPECT_NE(S.GetAttribute(datei, true) & faReadOnly, 0);
+  ASSERT_TRUE(S.SetAttribute(datei, 0));  // what the rename step does first
+  EXPECT_EQ(S.GetAttribute(datei, true) & faReadOnly, 0);
+  ASSERT_TRUE(S.SetAttribute(datei, static_cast<uint32_t>(vorher)));
+  EXPECT_EQ(S.GetAttribute(datei, true), vorher);
+  EXPECT_FALSE(S.SetAttribute(P + u"fehlt.txt", 0));
+}
+
+// The rename step reads the flags, clears them and writes them back; every
+// entry must come out with the flags it had, whatever the system makes of
+// hidden names and folders.
+TEST_F(PlatformTest, AttributesWrittenBackAreKept) {
+  T.Datei(u"normal.txt");
+  T.Datei(u".punkt");
+  T.Ordner(u"ordner");
+  T.Datei(u"schreibgeschuetzt.txt");
+  ASSERT_TRUE(S.SetAttribute(P + u"schreibgeschuetzt.txt", faReadOnly));
+  for (auto name : {u"normal.txt", u".punkt", u"ordner", u"schreibgeschuetzt.txt"}) {
+    SCOPED_TRACE(U8(name));
+    const std::u16string pfad = P + name;
+    int64_t a = S.GetAttribute(pfad, true);
+    ASSERT_NE(a, -1);
+    EXPECT_TRUE(S.SetAttribute(pfad, 0));
+    EXPECT_TRUE(S.SetAttribute(pfad, static_cast<uint32_t>(a)));
+    EXPECT_EQ(S.GetAttribute(pfad, true), a);
+  }
+}
+
+TEST_F(PlatformTest, CanOpenFilesAndFolders) {
+  T.Datei(u"datei.txt");
+  T.Ordner(u"ordner");
+  EXPECT_TRUE(S.CanOpen(P + u"datei.txt"));
+  EXPECT_TRUE(S.CanOpen(P + u"ordner"));
+  EXPECT_FALSE(S.CanOpen(P + u"fehlt"));
+  EXPECT_FALSE(S.CanOpen(P + u"fehlt\\a"));
+}
+
+// --- Listing ----------------------------------------------------------------------
+
+TEST_F(PlatformTest, ListingShowsEveryEntryWithDotAndDotDot) {
+  T.Datei(u"a.txt", "12345");
+  T.Datei(u".versteckt");
+  T.Ordner(u"ordner");
+  T.Datei(u"ordner\\innen.txt");
+  auto liste = Liste(P + u"*");
+  std::vector<std::u16string> namen;
+  for (auto& e : liste) namen.push_back(e.Name);
+  std::sort(namen.begin(), namen.end());
+  EXPECT_EQ(namen, (std::vector<std::u16string>{u".", u"..", u".versteckt", u"a.txt", u"ordner"}));
+  for (auto name : {u".", u"..", u"ordner"}) {
+    SCOPED_TRACE(U8(name));
+    EXPECT_NE(Finde(liste, name)->Attribute & faDirectory, 0u);
+  }
+  EXPECT_EQ(Finde(liste, u"a.txt")->Attribute & faDirectory, 0u);
+  EXPECT_EQ(Finde(liste, u".versteckt")->Attribute & faDirectory, 0u);
+}
+
+TEST_F(PlatformTest, ListingWithPatternIgnoresAsciiCase) {
+  T.Datei(u"a.txt", "12345");
+  T.Datei(u"B.TXT", "1");
+  T.Datei(u"c.doc");
+  T.Ordner(u"d.txt");
+  auto liste = Liste(P + u"*.txt");
+  std::vector<std::u16string> namen;
+  for (auto& e : liste) namen.push_back(e.Name);
+  std::sort(namen.begin(), namen.end());
+  EXPECT_EQ(namen, (std::vector<std::u16string>{u"B.TXT", u"a.txt", u"d.txt"}));
+  EXPECT_EQ(Finde(liste, u"a.txt")->Groesse, 5);
+  EXPECT_NE(Finde(liste, u"d.txt")->Attribute & faDirectory, 0u);
+  EXPECT_EQ(Liste(P + u"?.doc").size(), 1u);
+}
+
+TEST_F(PlatformTest, ListingOfOneNameGivesThatEntry) {
+  T.Datei(u"a.txt", "12345");
+  T.Ordner(u"ordner");
+  auto datei = Liste(P + u"a.txt");
+  ASSERT_EQ(datei.size(), 1u);
+  EXPECT_EQ(datei[0].Name, u"a.txt");
+  EXPECT_EQ(datei[0].Groesse, 5);
+  EXPECT_EQ(datei[0].Attribute & faDirectory, 0u);
+  auto ordner = Liste(P + u"ordner");
+  ASSERT_EQ(ordner.size(), 1u);
+  EXPECT_EQ(ordner[0].Name, u"ordner");
+  EXPECT_NE(ordner[0].Attribute & faDirectory, 0u);
+  EXPECT_EQ(ordner[0].Groesse, 0);
+}
+
+TEST_F(PlatformTest, ListingFailsWithItsCode) {
+  T.Datei(u"a.txt");
+  const struct {
+    std::u16string suchpfad;
+    uint32_t code;
+  } faelle[] = {
+      {P + u"fehlt\\*", WinFehler::PathNotFound},
+      {P + u"a.txt\\*", WinFehler::PathNotFound},
+      {P + u"fehlt.txt", WinFehler::FileNotFound},
+      {P + u"*.zzz", WinFehler::FileNotFound},  // nothing matches
+      {P, WinFehler::FileNotFound},             // no name at all
+      {P + u"a?b\\*", WinFehler::InvalidName},
+  };
+  for (auto& f : faelle) {
+    SCOPED_TRACE(U8(f.suchpfad));
+    std::vector<TVerzeichnisEintrag> eintraege{TVerzeichnisEintrag{}};
+    uint32_t fehler = 0;
+    EXPECT_FALSE(S.ListEintraege(f.suchpfad, eintraege, fehler));
+    EXPECT_EQ(fehler, f.code);
+    EXPECT_TRUE(eintraege.empty());
+  }
+}
+
+TEST_F(PlatformTest, SizeOfFileBeyond4GiB) {
+  const int64_t groesse = (int64_t{5} << 30) + 3;
+  {
+    T.Datei(u"gross.bin");
+    fs::resize_file(T.Nativ(u"gross.bin"), static_cast<uintmax_t>(groesse));  // sparse
+  }
+  auto liste = Liste(P + u"gross.bin");
+  ASSERT_EQ(liste.size(), 1u);
+  EXPECT_EQ(liste[0].Groesse, groesse);
+  liste = Liste(P + u"gross.*");
+  ASSERT_EQ(liste.size(), 1u);
+  EXPECT_EQ(liste[0].Groesse, groesse);
+}
+
+// --- Moving -----------------------------------------------------------------------
+
+TEST_F(PlatformTest, MoveRenamesFilesAndFolders) {
+  T.Datei(u"alt.txt", "inhalt");
+  T.Ordner(u"altordner");
+  T.Datei(u"altordner\\x.txt", "x");
+  uint32_t fehler = 99;
+  EXPECT_TRUE(S.MoveEintrag(P + u"alt.txt", P + u"neu.txt", &fehler));
+  EXPECT_EQ(fehler, 0u);
+  EXPECT_TRUE(S.MoveEintrag(P + u"altordner", P + u"neuordner"));
+  EXPECT_EQ(T.Baum(), (std::vector<std::u16string>{u"neu.txt", u"neuordner/", u"neuordner/x.txt"}));
+  EXPECT_EQ(T.Lies(u"neu.txt"), "inhalt");
+}
+
+TEST_F(PlatformTest, MoveToAnotherFolder) {
+  T.Datei(u"a.txt", "a");
+  T.Ordner(u"ziel");
+  EXPECT_TRUE(S.MoveEintrag(P + u"a.txt", P + u"ziel\\b.txt"));
+  EXPECT_TRUE(S.MoveEintrag(P + u"ziel\\b.txt", P + u"c.txt"));  // and back, as the undo does
+  EXPECT_EQ(T.Baum(), (std::vector<std::u16string>{u"c.txt", u"ziel/"}));
+}
+
+TEST_F(PlatformTest, MoveRefusesTakenAndInvalidNamesAndChangesNothing) {
+  T.Datei(u"a.txt", "a");
+  T.Datei(u"b.txt", "b");
+  T.Ordner(u"ordner");
+  const auto vorher = T.Baum();
+  const struct {
+    std::u16string alt, neu;
+    uint32_t code;
+  } faelle[] = {
+      {P + u"a.txt", P + u"b.txt", WinFehler::AlreadyExists},
+      {P + u"a.txt", P + u"ordner", WinFehler::AlreadyExists},
+      {P + u"ordner", P + u"a.txt", WinFehler::AlreadyExists},
+      {P + u"a.txt", P + u"a?.txt", WinFehler::InvalidName},
+      {P + u"a.txt", P + u"a|b.txt", WinFehler::InvalidName},
+      {P + u"a.txt", P + u"a*.txt", WinFehler::InvalidName},
+      {P + u"fehlt.txt", P + u"c.txt", WinFehler::FileNotFound},
+      {P + u"fehlt\\a.txt", P + u"c.txt", WinFehler::PathNotFound},
+  };
+  for (auto& f : faelle) {
+    SCOPED_TRACE(U8(f.neu));
+    uint32_t fehler = 0;
+    EXPECT_FALSE(S.MoveEintrag(f.alt, f.neu, &fehler));
+    EXPECT_EQ(fehler, f.code);
+  }
+  EXPECT_EQ(T.Baum(), vorher);
+  EXPECT_EQ(T.Lies(u"a.txt"), "a");
+  EXPECT_EQ(T.Lies(u"b.txt"), "b");
+}
+
+// --- Reading and writing files -------------------------------------------------------
+
+TEST_F(PlatformTest, ReadDateiGivesTheBytes) {
+  const std::string bytes("a\0b\r\n\xE4\xFF", 7);
+  T.Datei(u"datei.bin", bytes);
+  T.Datei(u"leer.txt");
+  std::string inhalt = "alt";
+  EXPECT_EQ(S.ReadDatei(P + u"datei.bin", inhalt), 0u);
+  EXPECT_EQ(inhalt, bytes);
+  EXPECT_EQ(S.ReadDatei(P + u"leer.txt", inhalt), 0u);
+  EXPECT_EQ(inhalt, "");
+}
+
+TEST_F(PlatformTest, ReadDateiFailsWithItsCode) {
+  T.Ordner(u"ordner");
+  const struct {
+    std::u16string pfad;
+    uint32_t code;
+  } faelle[] = {
+      {P + u"fehlt.txt", WinFehler::FileNotFound},
+      {P + u"fehlt\\a.txt", WinFehler::PathNotFound},
+      {P + u"ordner", WinFehler::AccessDenied},
+  };
+  for (auto& f : faelle) {
+    SCOPED_TRACE(U8(f.pfad));
+    std::string inhalt;
+    EXPECT_EQ(S.ReadDatei(f.pfad, inhalt), f.code);
+  }
+}
+
+TEST_F(PlatformTest, CreateDateiWritesAppendsAndTruncates) {
+  uint32_t fehler = 99;
+  {
+    auto datei = S.CreateDatei(P + u"neu.txt", fehler);
+    ASSERT_TRUE(datei);
+    EXPECT_EQ(fehler, 0u);
+    EXPECT_EQ(datei->Write("abc"), 0u);
+    EXPECT_EQ(datei->Write(std::string("d\0e", 3)), 0u);
+    EXPECT_EQ(datei->Write(""), 0u);
+    EXPECT_EQ(datei->Truncate(2), 0u);
+    EXPECT_EQ(datei->Write("X"), 0u);
+  }
+  EXPECT_EQ(T.Lies(u"neu.txt"), "abX");
+}
+
+TEST_F(PlatformTest, CreateDateiEmptiesAnExistingFile) {
+  T.Datei(u"alt.txt", "viel alter inhalt");
+  uint32_t fehler = 99;
+  {
+    auto datei = S.CreateDatei(P + u"alt.txt", fehler);
+    ASSERT_TRUE(datei);
+    EXPECT_EQ(datei->Write("neu"), 0u);
+  }
+  EXPECT_EQ(T.Lies(u"alt.txt"), "neu");
+}
+
+TEST_F(PlatformTest, CreateDateiFailsWithItsCode) {
+  T.Ordner(u"ordner");
+  const struct {
+    std::u16string pfad;
+    uint32_t code;
+  } faelle[] = {
+      {P + u"fehlt\\a.txt", WinFehler::PathNotFound},
+      {P + u"ordner", WinFehler::AccessDenied},
+      {P + u"a?.txt", WinFehler::InvalidName},
+      {P + u"a<b.txt", WinFehler::InvalidName},
+  };
+  for (auto& f : faelle) {
+    SCOPED_TRACE(U8(f.pfad));
+    uint32_t fehler = 0;
+    EXPECT_EQ(S.CreateDatei(f.pfad, fehler), nullptr);
+    EXPECT_EQ(fehler, f.code);
+  }
+  EXPECT_EQ(T.Baum(), (std::vector<std::u16string>{u"ordner/"}));
+}
+
+TEST_F(PlatformTest, DeleteDatei) {
+  T.Datei(u"weg.txt");
+  T.Ordner(u"ordner");
+  EXPECT_TRUE(S.DeleteDatei(P + u"weg.txt"));
+  EXPECT_FALSE(S.DeleteDatei(P + u"weg.txt"));
+  EXPECT_FALSE(S.DeleteDatei(P + u"ordner"));  // folders are not files
+  EXPECT_EQ(T.Baum(), (std::vector<std::u16string>{u"ordner/"}));
+}
+
+// --- Drives and the process ------------------------------------------------------------
+
+TEST_F(PlatformTest, DriveSizes) {
+  EXPECT_GT(S.GetLaufwerkGroesse(P.substr(0, 3)), 0);
+  {
+    TAktuellerOrdner hier(T.Nativ());
+    EXPECT_GT(S.GetLaufwerkGroesse(u"\\"), 0);  // the current folder's drive
+  }
+  EXPECT_EQ(S.GetLaufwerkGroesse(u"Q:\\"), -1);  // no volume uses Q:
+  EXPECT_EQ(S.GetLaufwerkGroesse(u"\\\\kein-server\\share\\"), -1);
+}
+
+TEST_F(PlatformTest, ProgrammPfadNamesAnExistingFile) {
+  std::u16string programm = S.GetProgrammPfad();
+  ASSERT_FALSE(programm.empty());
+  EXPECT_EQ(Voll(programm), programm);
+  int64_t a = S.GetAttribute(programm, true);
+  ASSERT_NE(a, -1);
+  EXPECT_EQ(a & faDirectory, 0);
+}
+
+TEST_F(PlatformTest, SetFehlermodusReturnsThePreviousMode) {
+  uint32_t alt = S.SetFehlermodus(SEM_FAILCRITICALERRORS_);
+  EXPECT_EQ(S.SetFehlermodus(alt), SEM_FAILCRITICALERRORS_);
+}
+
+// --- Text ------------------------------------------------------------------------------
+
+TEST_F(PlatformTest, UpperCaseKeepsTheLength) {
+  std::u16string text = u"abc xyz \u00e4\u00f6\u00fc \u00ff \u00df 123";
+  S.UpperCase(text);
+  EXPECT_EQ(text, u"ABC XYZ \u00c4\u00d6\u00dc \u0178 \u00df 123");
+}
+
+TEST_F(PlatformTest, DecodeCodepage) {
+  EXPECT_EQ(S.DecodeCodepage(1252, "\x80 \xE4"), u"\u20ac \u00e4");
+  EXPECT_EQ(S.DecodeCodepage(850, "\x84"), u"\u00e4");
+  EXPECT_EQ(S.DecodeCodepage(437, "\x81"), u"\u00fc");
+  EXPECT_EQ(S.DecodeCodepage(1251, "\xC0"), u"\u0410");
+}
+
+}  // namespace

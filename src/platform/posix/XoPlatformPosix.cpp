@@ -1,0 +1,591 @@
+// The POSIX backend: Linux seen through the Windows view of XoWindowsView,
+// with Win32 error codes and attribute flags.
+#include <dirent.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#include <unicode/ucnv.h>
+#include <unicode/uchar.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/XoPlatform.h"
+#include "platform/posix/XoTerminal.h"
+#include "platform/posix/XoWindowsView.h"
+
+namespace {
+
+using namespace WindowsView;
+
+// --- Errors -----------------------------------------------------------------
+
+// Does the folder that would hold the native path exist?
+bool ElternordnerDa(const std::string& nativ) {
+  std::string p = nativ;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  size_t schraeg = p.rfind('/');
+  if (schraeg == std::string::npos) return true;
+  std::string eltern = schraeg == 0 ? "/" : p.substr(0, schraeg);
+  struct stat st;
+  return stat(eltern.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The Win32 code for errno; nativ tells a missing file (2) from a missing
+// folder on its way (3).
+uint32_t WinCode(int fehler, const std::string& nativ = {}) {
+  switch (fehler) {
+    case 0:
+      return WinFehler::Ok;
+    case ENOENT:
+      return nativ.empty() || ElternordnerDa(nativ) ? WinFehler::FileNotFound : WinFehler::PathNotFound;
+    case ENOTDIR:
+      return WinFehler::PathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+      return WinFehler::AccessDenied;
+    case ENAMETOOLONG:
+      return WinFehler::FilenameExcedRange;
+    case ENOSPC:
+    case EDQUOT:
+      return WinFehler::DiskFull;
+    case EEXIST:
+      return WinFehler::AlreadyExists;
+    case EMFILE:
+    case ENFILE:
+      return WinFehler::TooManyOpenFiles;
+    case EXDEV:
+      return WinFehler::NotSameDevice;
+    case ENOTEMPTY:
+      return WinFehler::DirNotEmpty;
+    case ELOOP:
+      return WinFehler::CantResolveFilename;
+    case EPIPE:
+      return WinFehler::NoData;
+    case ENOMEM:
+      return WinFehler::NotEnoughMemory;
+    case EBUSY:
+    case ETXTBSY:
+      return WinFehler::SharingViolation;
+    case EBADF:
+      return WinFehler::InvalidHandle;
+    case EIO:
+      return WinFehler::ReadFault;
+    default:
+      return WinFehler::Unbekannt;
+  }
+}
+
+void Setze(uint32_t* ziel, uint32_t wert) {
+  if (ziel) *ziel = wert;
+}
+
+// --- Text ---------------------------------------------------------------------
+
+std::string ZuUtf8(std::u16string_view text) {
+  std::string aus;
+  aus.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDFFF) {
+      bool paar = c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+      c = paar ? 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00) : 0xFFFD;
+    }
+    if (c < 0x80) {
+      aus += static_cast<char>(c);
+    } else if (c < 0x800) {
+      aus += static_cast<char>(0xC0 | (c >> 6));
+      aus += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      aus += static_cast<char>(0xE0 | (c >> 12));
+      aus += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      aus += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      aus += static_cast<char>(0xF0 | (c >> 18));
+      aus += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      aus += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      aus += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return aus;
+}
+
+// Decodes with an ICU converter; false when ICU has no such converter or
+// the bytes are not valid in it (with streng).
+bool MitIcu(const char* name, std::string_view bytes, bool streng, std::u16string& aus) {
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* konverter = ucnv_open(name, &status);
+  if (U_FAILURE(status)) return false;
+  if (streng) ucnv_setToUCallBack(konverter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+  aus.assign(bytes.size() * 2 + 1, u'\0');
+  int32_t laenge = ucnv_toUChars(konverter, aus.data(), static_cast<int32_t>(aus.size()), bytes.data(),
+                                 static_cast<int32_t>(bytes.size()), &status);
+  ucnv_close(konverter);
+  if (U_FAILURE(status)) return false;
+  aus.resize(static_cast<size_t>(laenge));
+  return true;
+}
+
+std::u16string DecodeCp(uint32_t codepage, std::string_view bytes) {
+  std::u16string aus;
+  if (codepage == 65001) {
+    if (MitIcu("UTF-8", bytes, false, aus)) return aus;
+  }
+  const std::string nummer = std::to_string(codepage);
+  for (const char* vorsatz : {"windows-", "cp", "ibm-"}) {
+    if (MitIcu((vorsatz + nummer).c_str(), bytes, false, aus)) return aus;
+  }
+  MitIcu("windows-1252", bytes, false, aus);
+  return aus;
+}
+
+// --- Files ---------------------------------------------------------------------
+
+class TPosixSchreibDatei : public TSchreibDatei {
+ public:
+  explicit TPosixSchreibDatei(int fd) : FFd(fd) {}
+  ~TPosixSchreibDatei() override { close(FFd); }
+
+  uint32_t Write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      ssize_t n = write(FFd, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return WinCode(errno);
+      if (n == 0) return WinFehler::DiskFull;
+      bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return 0;
+  }
+
+  uint32_t Truncate(uint64_t laenge) override {
+    if (ftruncate(FFd, static_cast<off_t>(laenge)) != 0) return WinCode(errno);
+    if (lseek(FFd, 0, SEEK_END) < 0) return WinCode(errno);
+    return 0;
+  }
+
+ private:
+  int FFd;
+};
+
+bool HatWildcards(std::u16string_view name) { return name.find_first_of(u"*?") != std::u16string_view::npos; }
+
+char16_t KleinAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? c + 32 : c; }
+
+// "*" and "?" as the directory listing takes them; ASCII letters match
+// either case.
+bool Passt(std::u16string_view name, std::u16string_view muster) {
+  size_t n = 0, m = 0, sternM = std::u16string_view::npos, sternN = 0;
+  while (n < name.size()) {
+    if (m < muster.size() && muster[m] == u'*') {
+      sternM = m++;
+      sternN = n;
+    } else if (m < muster.size() && (muster[m] == u'?' || KleinAscii(muster[m]) == KleinAscii(name[n]))) {
+      ++m, ++n;
+    } else if (sternM != std::u16string_view::npos) {
+      m = sternM + 1;
+      n = ++sternN;
+    } else {
+      return false;
+    }
+  }
+  while (m < muster.size() && muster[m] == u'*') ++m;
+  return m == muster.size();
+}
+
+bool IstVersteckt(std::string_view name) { return name.size() > 1 && name[0] == '.' && name != ".."; }
+
+// Attribute flags from the file status; st of the entry itself, ziel of a
+// link's target (nullptr when it has none or it cannot be read).
+uint32_t Attribute(std::string_view name, const struct stat& st, const struct stat* ziel) {
+  uint32_t a = 0;
+  if (S_ISLNK(st.st_mode)) {
+    a |= faReparsePoint;
+    if (ziel && S_ISDIR(ziel->st_mode)) a |= faDirectory;
+  } else {
+    if (S_ISDIR(st.st_mode)) a |= faDirectory;
+    if (!(st.st_mode & S_IWUSR)) a |= faReadOnly;
+  }
+  if (IstVersteckt(name)) a |= faHidden;
+  return a ? a : faNormal;
+}
+
+std::string_view LetzterName(const std::string& nativ) {
+  std::string_view p = nativ;
+  while (p.size() > 1 && p.back() == '/') p.remove_suffix(1);
+  size_t schraeg = p.rfind('/');
+  return schraeg == std::string_view::npos ? p : p.substr(schraeg + 1);
+}
+
+// One entry of a listing, with the full status (folder flag, read-only,
+// size; a link's target for its folder flag and size).
+bool VollerEintrag(int ordnerFd, const char* name, std::u16string anzeige, TVerzeichnisEintrag& e) {
+  struct stat st, ziel;
+  if (fstatat(ordnerFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  bool zielDa = S_ISLNK(st.st_mode) && fstatat(ordnerFd, name, &ziel, 0) == 0;
+  e.Name = std::move(anzeige);
+  e.Attribute = Attribute(name, st, zielDa ? &ziel : nullptr);
+  const struct stat& groesse = zielDa ? ziel : st;
+  e.Groesse = S_ISDIR(groesse.st_mode) ? 0 : static_cast<int64_t>(groesse.st_size);
+  return true;
+}
+
+// --- The backend -----------------------------------------------------------------
+
+class TPosixSystem : public TSystem {
+ public:
+  // A write to a closed pipe is an error of that write, not the process's end.
+  TPosixSystem() { std::signal(SIGPIPE, SIG_IGN); }
+
+  TArgumente Argumente;
+
+  // Console ----------------------------------------------------------------------
+  bool GetKonsolenInfo(TKonsolenInfo& info) override {
+    struct winsize w {};
+    if (!isatty(STDOUT_FILENO) || ioctl(STDOUT_FILENO, TIOCGWINSZ, &w) != 0) return false;
+    info = {};
+    info.MaxX = static_cast<int16_t>(w.ws_col);
+    info.MaxY = static_cast<int16_t>(w.ws_row);
+    info.Rechts = static_cast<int16_t>(w.ws_col - 1);
+    info.Unten = static_cast<int16_t>(w.ws_row - 1);
+    return true;
+  }
+
+  bool GetKonsolenModus(TKanal kanal, uint32_t& modus) override {
+    if (!isatty(Fd(kanal))) return false;
+    modus = Modus(kanal);
+    return true;
+  }
+
+  bool SetKonsolenModus(TKanal kanal, uint32_t modus) override {
+    if (!isatty(Fd(kanal))) return false;
+    Modus(kanal) = modus;
+    return true;
+  }
+
+  uint32_t WriteAusgabe(std::u16string_view text) override {
+    std::string bytes = ZuUtf8(text);
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+      ssize_t n = write(STDOUT_FILENO, rest.data(), rest.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return WinCode(errno);
+      rest.remove_prefix(static_cast<size_t>(n));
+    }
+    return 0;
+  }
+
+  int GetEreignisAnzahl() override { return Tastatur.Anzahl(); }
+
+  bool ReadEreignis(TEingabeEreignis& ereignis) override { return Tastatur.Lies(ereignis); }
+
+  void Beep() override {
+    if (isatty(STDOUT_FILENO)) (void)!write(STDOUT_FILENO, "\a", 1);
+  }
+
+  // Process ------------------------------------------------------------------------
+  std::u16string GetProgrammPfad() override {
+    char puffer[4096];
+    ssize_t n = readlink("/proc/self/exe", puffer, sizeof puffer - 1);
+    if (n <= 0) return {};
+    return PfadAusNativ(std::string_view(puffer, static_cast<size_t>(n)));
+  }
+
+  TArgumente GetArgumente() override { return Argumente; }
+
+  uint32_t SetFehlermodus(uint32_t modus) override {
+    uint32_t alt = Fehlermodus;
+    Fehlermodus = modus;
+    return alt;
+  }
+
+  TDatumsNamen GetDatumsNamen() override {
+    TDatumsNamen namen;
+    locale_t ort = newlocale(LC_TIME_MASK | LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+    if (!ort) ort = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    if (!ort) return namen;
+    std::string zeichensatz = nl_langinfo_l(CODESET, ort);
+    auto text = [&](nl_item item) {
+      std::string_view bytes = nl_langinfo_l(item, ort);
+      std::u16string aus;
+      if (zeichensatz == "UTF-8" || !MitIcu(zeichensatz.c_str(), bytes, false, aus)) aus = Utf8AlsU16(bytes);
+      return aus;
+    };
+    for (int i = 0; i < 7; ++i) namen.KurzeTage[i] = text(ABDAY_1 + i);
+    for (int i = 0; i < 12; ++i) {
+      namen.KurzeMonate[i] = text(ABMON_1 + i);
+      namen.LangeMonate[i] = text(MON_1 + i);
+    }
+    freelocale(ort);
+    return namen;
+  }
+
+  // Text ------------------------------------------------------------------------------
+  void UpperCase(std::u16string& text) override {
+    for (auto& c : text) {
+      UChar32 gross = u_toupper(c);
+      if (gross <= 0xFFFF) c = static_cast<char16_t>(gross);
+    }
+  }
+
+  std::string EncodeAnsi(std::u16string_view text) override { return ZuUtf8(text); }
+
+  std::u16string DecodeAnsi(std::string_view bytes) override {
+    std::u16string aus;
+    if (MitIcu("UTF-8", bytes, true, aus)) return aus;
+    return DecodeCp(1252, bytes);
+  }
+
+  bool IsAnsiUtf8() override { return true; }
+
+  std::u16string DecodeCodepage(uint32_t codepage, std::string_view bytes) override {
+    return DecodeCp(codepage, bytes);
+  }
+
+  // File system ------------------------------------------------------------------------
+  std::u16string GetFullPath(std::u16string_view pfad, uint32_t& fehler) override {
+    fehler = 0;
+    return VollerPfad(pfad, AktuellerOrdner());
+  }
+
+  int64_t GetAttribute(std::u16string_view pfad, bool linkFolgen, uint32_t* fehler) override {
+    std::string nativ;
+    if (!Nativ(pfad, nativ, fehler)) return -1;
+    struct stat st, ziel;
+    if (lstat(nativ.c_str(), &st) != 0) return Fehlschlag(fehler, nativ);
+    bool zielDa = S_ISLNK(st.st_mode) && stat(nativ.c_str(), &ziel) == 0;
+    if (S_ISLNK(st.st_mode) && linkFolgen) {
+      if (!zielDa) return Fehlschlag(fehler, nativ);
+      st = ziel;
+    }
+    Setze(fehler, 0);
+    return Attribute(LetzterName(nativ), st, zielDa ? &ziel : nullptr);
+  }
+
+  bool SetAttribute(std::u16string_view pfad, uint32_t attribute) override {
+    std::string nativ;
+    struct stat st;
+    if (!Nativ(pfad, nativ, nullptr) || stat(nativ.c_str(), &st) != 0) return false;
+    mode_t modus = st.st_mode & 07777;
+    mode_t neu = (attribute & faReadOnly) ? modus & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH)
+                                          : modus | S_IWUSR;
+    return neu == modus || chmod(nativ.c_str(), neu) == 0;
+  }
+
+  bool CanOpen(std::u16string_view pfad) override {
+    std::string nativ;
+    if (!Nativ(pfad, nativ, nullptr)) return false;
+    int fd = open(nativ.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+  }
+
+  // The walk lists every folder with "*" and takes only names and the folder
+  // flag, so that listing costs no more than readdir: for "*" the flags come
+  // from d_type alone (a status call only for links and unknown types), and
+  // the size and the read-only flag are not filled in. Every other search
+  // (a pattern or one name, as the file size query makes) reads the full
+  // status of each entry that it returns.
+  bool ListEintraege(std::u16string_view suchpfad, std::vector<TVerzeichnisEintrag>& eintraege,
+                     uint32_t& fehler) override {
+    eintraege.clear();
+    std::u16string voll = VollerPfad(suchpfad, AktuellerOrdner());
+    size_t schraeg = voll.rfind(u'\\');
+    if (schraeg == std::u16string::npos) {
+      fehler = WinFehler::PathNotFound;
+      return false;
+    }
+    std::u16string muster = voll.substr(schraeg + 1);
+    std::string ordner;
+    if (!PfadZuNativ(std::u16string_view(voll).substr(0, schraeg + 1), ordner, fehler)) return false;
+    if (muster.empty()) {
+      fehler = WinFehler::FileNotFound;
+      return false;
+    }
+    if (!HatWildcards(muster)) return EinEintrag(ordner, muster, eintraege, fehler);
+    if (muster == u"*.*") muster = u"*";
+    return Auflisten(ordner, muster, eintraege, fehler);
+  }
+
+  bool MoveEintrag(std::u16string_view alt, std::u16string_view neu, uint32_t* fehler) override {
+    std::string von, nach;
+    if (!Nativ(alt, von, fehler) || !Nativ(neu, nach, fehler)) return false;
+    if (renameat2(AT_FDCWD, von.c_str(), AT_FDCWD, nach.c_str(), RENAME_NOREPLACE) == 0) {
+      Setze(fehler, 0);
+      return true;
+    }
+    if (errno == EINVAL || errno == ENOSYS) {  // file system without RENAME_NOREPLACE
+      struct stat st;
+      if (lstat(nach.c_str(), &st) == 0) {
+        errno = EEXIST;
+      } else if (rename(von.c_str(), nach.c_str()) == 0) {
+        Setze(fehler, 0);
+        return true;
+      }
+    }
+    int e = errno;
+    Setze(fehler, WinCode(e, e == ENOENT && ElternordnerDa(von) ? nach : von));
+    return false;
+  }
+
+  bool DeleteDatei(std::u16string_view pfad) override {
+    std::string nativ;
+    return Nativ(pfad, nativ, nullptr) && unlink(nativ.c_str()) == 0;
+  }
+
+  int64_t GetLaufwerkGroesse(std::u16string_view wurzel) override {
+    std::string nativ;
+    uint32_t fehler;
+    std::u16string voll = VollerPfad(wurzel.empty() ? std::u16string_view(u"\\") : wurzel, AktuellerOrdner());
+    struct statvfs sv;
+    if (!PfadZuNativ(voll, nativ, fehler) || statvfs(nativ.c_str(), &sv) != 0) return -1;
+    return static_cast<int64_t>(sv.f_blocks) * static_cast<int64_t>(sv.f_frsize);
+  }
+
+  uint32_t ReadDatei(std::u16string_view pfad, std::string& inhalt) override {
+    inhalt.clear();
+    std::string nativ;
+    uint32_t fehler;
+    if (!Nativ(pfad, nativ, &fehler)) return fehler;
+    int fd = open(nativ.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return WinCode(errno, nativ);
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+      close(fd);
+      return WinFehler::AccessDenied;
+    }
+    if (st.st_size > 0) inhalt.reserve(static_cast<size_t>(st.st_size));
+    char puffer[65536];
+    for (;;) {
+      ssize_t n = read(fd, puffer, sizeof puffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        uint32_t code = WinCode(errno);
+        close(fd);
+        inhalt.clear();
+        return code;
+      }
+      if (n == 0) break;
+      inhalt.append(puffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    return 0;
+  }
+
+  std::unique_ptr<TSchreibDatei> CreateDatei(std::u16string_view pfad, uint32_t& fehler) override {
+    std::string nativ;
+    if (!Nativ(pfad, nativ, &fehler)) return nullptr;
+    int fd = open(nativ.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+      fehler = WinCode(errno, nativ);
+      return nullptr;
+    }
+    fehler = 0;
+    return std::make_unique<TPosixSchreibDatei>(fd);
+  }
+
+ private:
+  static int Fd(TKanal kanal) { return kanal == TKanal::Eingabe ? STDIN_FILENO : STDOUT_FILENO; }
+  uint32_t& Modus(TKanal kanal) { return kanal == TKanal::Eingabe ? EingabeModus : AusgabeModus; }
+
+  static std::u16string AktuellerOrdner() {
+    std::string puffer(4096, '\0');
+    while (!getcwd(puffer.data(), puffer.size())) {
+      if (errno != ERANGE) return u"Z:\\";
+      puffer.resize(puffer.size() * 2);
+    }
+    return PfadAusNativ(puffer.c_str());
+  }
+
+  // The native path of a Windows path, expanded first as Windows does.
+  static bool Nativ(std::u16string_view pfad, std::string& nativ, uint32_t* fehler) {
+    uint32_t code = 0;
+    if (pfad.empty()) {
+      Setze(fehler, WinFehler::PathNotFound);
+      return false;
+    }
+    if (PfadZuNativ(VollerPfad(pfad, AktuellerOrdner()), nativ, code)) return true;
+    Setze(fehler, code);
+    return false;
+  }
+
+  static int64_t Fehlschlag(uint32_t* fehler, const std::string& nativ) {
+    Setze(fehler, WinCode(errno, nativ));
+    return -1;
+  }
+
+  static bool EinEintrag(const std::string& ordner, const std::u16string& name,
+                         std::vector<TVerzeichnisEintrag>& eintraege, uint32_t& fehler) {
+    std::string nativName;
+    if (!NameZuNativ(name, nativName)) {
+      fehler = WinFehler::InvalidName;
+      return false;
+    }
+    TVerzeichnisEintrag e;
+    if (!VollerEintrag(AT_FDCWD, (ordner + nativName).c_str(), name, e)) {
+      fehler = WinCode(errno, ordner + nativName);
+      return false;
+    }
+    e.Name = NameAusNativ(LetzterName(ordner + nativName));
+    eintraege.push_back(std::move(e));
+    fehler = 0;
+    return true;
+  }
+
+  static bool Auflisten(const std::string& ordner, const std::u16string& muster,
+                        std::vector<TVerzeichnisEintrag>& eintraege, uint32_t& fehler) {
+    DIR* d = opendir(ordner.c_str());
+    if (!d) {
+      fehler = errno == ENOENT ? WinFehler::PathNotFound : WinCode(errno, ordner);
+      return false;
+    }
+    const bool alle = muster == u"*";
+    int fd = dirfd(d);
+    errno = 0;
+    while (struct dirent* de = readdir(d)) {
+      std::u16string name = NameAusNativ(de->d_name);
+      if (!alle && !Passt(name, muster)) continue;
+      TVerzeichnisEintrag e;
+      if (alle && de->d_type != DT_UNKNOWN && de->d_type != DT_LNK) {
+        e.Name = std::move(name);
+        uint32_t a = (de->d_type == DT_DIR ? faDirectory : 0) | (IstVersteckt(de->d_name) ? faHidden : 0);
+        e.Attribute = a ? a : faNormal;
+      } else if (!VollerEintrag(fd, de->d_name, std::move(name), e)) {
+        continue;  // vanished since readdir
+      }
+      eintraege.push_back(std::move(e));
+    }
+    closedir(d);
+    fehler = eintraege.empty() ? WinFehler::FileNotFound : 0;  // as FindFirstFileW fails
+    return !eintraege.empty();
+  }
+
+  TTerminal Tastatur{STDIN_FILENO};
+  uint32_t Fehlermodus = 0;
+  uint32_t EingabeModus = 0x0007;  // processed, line and echo input, as a new console has
+  uint32_t AusgabeModus = 0x0003;  // processed output, wrap at end of line
+};
+
+TPosixSystem& Posix() {
+  static TPosixSystem system;
+  return system;
+}
+
+}  // namespace
+
+TSystem& PlatformSystem() { return Posix(); }
+
+void InitPlatform(int argc, char** argv) {
+  auto& argumente = Posix().Argumente;
+  argumente = {};
+  for (int i = 1; i < argc; ++i) argumente.Liste.push_back(Utf8AlsU16(argv[i]));
+  TTerminal::SetzeTastenModus();
+}

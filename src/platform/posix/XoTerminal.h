@@ -1,0 +1,38 @@
+// The keyboard of a terminal as a queue of console input events. The
+// terminal is switched to non-canonical input without echo while the program
+// runs (Ctrl+C still raises SIGINT) and put back on every way out.
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "platform/XoPlatform.h"
+
+class TTerminal {
+ public:
+  explicit TTerminal(int fd) : FFd(fd) {}
+
+  bool IstTerminal() const;
+  // Parsed events waiting, plus 1 when more bytes are there; -1 without a
+  // terminal.
+  int Anzahl();
+  // Waits for the next key; false without a terminal or at its end.
+  bool Lies(TEingabeEreignis& ereignis);
+
+  // Non-canonical input without echo on the process's standard input, undone
+  // at exit and on SIGINT, SIGTERM and SIGHUP. Does nothing when standard
+  // input is no terminal or the mode is set already.
+  static void SetzeTastenModus();
+  static void StelleModusWiederHer();
+
+ private:
+  // Reads what is there, waiting up to wartezeitMs (-1: forever); false at
+  // the end of input or on an error.
+  bool Fuelle(int wartezeitMs);
+  // Parses complete keys from the buffer into the queue.
+  void Zerlege(bool vollstaendig);
+
+  int FFd;
+  std::string FPuffer;
+  std::deque<TEingabeEreignis> FEreignisse;
+};

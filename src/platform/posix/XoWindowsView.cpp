@@ -1,0 +1,262 @@
+#include "platform/posix/XoWindowsView.h"
+
+#include <vector>
+
+#include "platform/XoPlatform.h"
+
+namespace WindowsView {
+namespace {
+
+constexpr char16_t Abbild = 0xF000;  // U+F000 + code: the mapped form
+
+bool IstAbbild(char32_t c) { return c >= 0xF000 && c <= 0xF0FF; }
+
+// Length of the UTF-8 sequence at s[i] and its character, or 0 when the
+// bytes there are no valid sequence (overlong, surrogate, beyond U+10FFFF).
+size_t Utf8Zeichen(std::string_view s, size_t i, char32_t& c) {
+  auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
+  unsigned char b0 = b(0);
+  if (b0 < 0x80) {
+    c = b0;
+    return 1;
+  }
+  size_t n;
+  char32_t min;
+  if ((b0 & 0xE0) == 0xC0) {
+    n = 2, c = b0 & 0x1F, min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    n = 3, c = b0 & 0x0F, min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    n = 4, c = b0 & 0x07, min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  for (size_t k = 1; k < n; ++k) {
+    if ((b(k) & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (b(k) & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  return n;
+}
+
+void AppendU16(std::u16string& aus, char32_t c) {
+  if (c < 0x10000) {
+    aus += static_cast<char16_t>(c);
+  } else {
+    c -= 0x10000;
+    aus += static_cast<char16_t>(0xD800 + (c >> 10));
+    aus += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+  }
+}
+
+void AppendUtf8(std::string& aus, char32_t c) {
+  if (c < 0x80) {
+    aus += static_cast<char>(c);
+  } else if (c < 0x800) {
+    aus += static_cast<char>(0xC0 | (c >> 6));
+    aus += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    aus += static_cast<char>(0xE0 | (c >> 12));
+    aus += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    aus += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    aus += static_cast<char>(0xF0 | (c >> 18));
+    aus += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    aus += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    aus += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Decodes UTF-8; invalid bytes and the raw bytes of characters in
+// U+F000..U+F0FF become U+F000 + byte; with namen also the characters that
+// Windows refuses in names become U+F000 + code.
+std::u16string Dekodiere(std::string_view s, bool namen) {
+  std::u16string aus;
+  aus.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    char32_t c;
+    size_t n = Utf8Zeichen(s, i, c);
+    if (n == 0 || IstAbbild(c)) {
+      for (size_t k = 0; k < (n ? n : 1); ++k) aus += static_cast<char16_t>(Abbild + static_cast<unsigned char>(s[i + k]));
+      i += n ? n : 1;
+      continue;
+    }
+    if (namen && c < 0x80 && IstVerbotenesZeichen(static_cast<char16_t>(c))) c += Abbild;
+    AppendU16(aus, c);
+    i += n;
+  }
+  return aus;
+}
+
+// Splits at "\"; empty parts are dropped.
+std::vector<std::u16string_view> Teile(std::u16string_view pfad) {
+  std::vector<std::u16string_view> teile;
+  size_t anfang = 0;
+  for (size_t i = 0; i <= pfad.size(); ++i) {
+    if (i == pfad.size() || pfad[i] == u'\\') {
+      if (i > anfang) teile.push_back(pfad.substr(anfang, i - anfang));
+      anfang = i + 1;
+    }
+  }
+  return teile;
+}
+
+bool IstLaufwerk(std::u16string_view p) {
+  return p.size() >= 2 && p[1] == u':' && ((p[0] >= u'A' && p[0] <= u'Z') || (p[0] >= u'a' && p[0] <= u'z'));
+}
+
+char16_t Gross(char16_t c) { return (c >= u'a' && c <= u'z') ? c - 32 : c; }
+
+// The length of the prefix that ".." never climbs above: "X:\" or
+// "\\server\share\" (the whole text when it is shorter).
+size_t Wurzellaenge(std::u16string_view p) {
+  if (IstLaufwerk(p)) return 3;
+  size_t i = 2, teile = 0;
+  while (i < p.size()) {
+    if (p[i] == u'\\' && ++teile == 2) return i + 1;
+    ++i;
+  }
+  return p.size();
+}
+
+// Puts the root and the parts together, "." and ".." resolved; ends with
+// "\" when the path did or when only the root is left.
+std::u16string Normalisiere(std::u16string_view wurzel, std::u16string_view rest) {
+  std::vector<std::u16string_view> stapel;
+  auto teile = Teile(rest);
+  for (auto t : teile) {
+    if (t == u".") continue;
+    if (t == u"..") {
+      if (!stapel.empty()) stapel.pop_back();
+      continue;
+    }
+    stapel.push_back(t);
+  }
+  std::u16string aus(wurzel);
+  if (!aus.empty() && aus.back() != u'\\') aus += u'\\';
+  for (size_t i = 0; i < stapel.size(); ++i) {
+    if (i) aus += u'\\';
+    aus += stapel[i];
+  }
+  if (!rest.empty() && rest.back() == u'\\' && !stapel.empty()) aus += u'\\';
+  return aus;
+}
+
+}  // namespace
+
+bool IstVerbotenesZeichen(char16_t c) {
+  switch (c) {
+    case u'\\':
+    case u':':
+    case u'*':
+    case u'?':
+    case u'"':
+    case u'<':
+    case u'>':
+    case u'|':
+      return true;
+    default:
+      return c >= 0x01 && c <= 0x1F;
+  }
+}
+
+std::u16string NameAusNativ(std::string_view name) { return Dekodiere(name, true); }
+
+std::u16string Utf8AlsU16(std::string_view text) { return Dekodiere(text, false); }
+
+bool NameZuNativ(std::u16string_view name, std::string& nativ) {
+  nativ.clear();
+  nativ.reserve(name.size());
+  for (size_t i = 0; i < name.size(); ++i) {
+    char16_t c = name[i];
+    if (c == 0 || IstVerbotenesZeichen(c)) return false;
+    if (IstAbbild(c)) {
+      char16_t code = c - Abbild;
+      if (code >= 0x80 || (code && IstVerbotenesZeichen(code))) {
+        nativ += static_cast<char>(code);
+        continue;
+      }
+    }
+    char32_t z = c;
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF) {
+      z = 0x10000 + ((c - 0xD800) << 10) + (name[++i] - 0xDC00);
+    }
+    AppendUtf8(nativ, z);  // a lone surrogate half goes out as its 3 bytes
+  }
+  return true;
+}
+
+std::u16string PfadAusNativ(std::string_view pfad) {
+  std::u16string aus = u"Z:";
+  size_t anfang = 0;
+  while (anfang < pfad.size() && pfad[anfang] == '/') ++anfang;
+  aus += u'\\';
+  for (size_t i = anfang; i <= pfad.size(); ++i) {
+    if (i == pfad.size() || pfad[i] == '/') {
+      if (i > anfang) {
+        if (aus.back() != u'\\') aus += u'\\';
+        aus += NameAusNativ(pfad.substr(anfang, i - anfang));
+      }
+      anfang = i + 1;
+    }
+  }
+  return aus;
+}
+
+std::u16string VollerPfad(std::u16string_view eingabe, std::u16string_view aktuell) {
+  if (eingabe.empty()) return {};
+  std::u16string p(eingabe);
+  for (auto& c : p)
+    if (c == u'/') c = u'\\';
+  if (p.starts_with(u"\\\\?\\")) return p;  // taken as it is, like Windows does
+  if (p.starts_with(u"\\\\")) {
+    size_t w = Wurzellaenge(p);
+    return Normalisiere(std::u16string_view(p).substr(0, w), std::u16string_view(p).substr(w));
+  }
+  std::u16string_view rest = p;
+  std::u16string basis;  // the path the rest is relative to
+  if (IstLaufwerk(p) && p.size() >= 3 && p[2] == u'\\') {
+    return Normalisiere(std::u16string_view(p).substr(0, 3), rest.substr(3));
+  }
+  if (IstLaufwerk(p)) {
+    bool eigenes = IstLaufwerk(aktuell) && Gross(aktuell[0]) == Gross(p[0]);
+    basis = eigenes ? std::u16string(aktuell) : p.substr(0, 2) + u"\\";
+    rest = rest.substr(2);
+  } else if (p[0] == u'\\') {
+    basis = std::u16string(aktuell.substr(0, 2)) + u"\\";
+  } else {
+    basis = aktuell;
+  }
+  size_t w = Wurzellaenge(basis);
+  std::u16string ganz = basis.substr(w);
+  if (!rest.empty()) ganz += u"\\" + std::u16string(rest);
+  return Normalisiere(std::u16string_view(basis).substr(0, w), ganz);
+}
+
+bool PfadZuNativ(std::u16string_view pfad, std::string& nativ, uint32_t& fehler) {
+  if (pfad.starts_with(u"\\\\?\\") || pfad.starts_with(u"\\\\.\\")) pfad.remove_prefix(4);
+  if (pfad.starts_with(u"\\\\") || pfad.starts_with(u"UNC\\")) {
+    fehler = WinFehler::BadNetpath;
+    return false;
+  }
+  if (!IstLaufwerk(pfad) || Gross(pfad[0]) != u'Z' || (pfad.size() > 2 && pfad[2] != u'\\')) {
+    fehler = WinFehler::PathNotFound;
+    return false;
+  }
+  nativ.assign(1, '/');
+  std::string name;
+  for (auto teil : Teile(pfad.substr(2))) {
+    if (!NameZuNativ(teil, name)) {
+      fehler = WinFehler::InvalidName;
+      return false;
+    }
+    if (nativ.back() != '/') nativ += '/';
+    nativ += name;
+  }
+  if (pfad.size() > 3 && pfad.back() == u'\\' && nativ.size() > 1) nativ += '/';
+  fehler = 0;
+  return true;
+}
+
+}  // namespace WindowsView

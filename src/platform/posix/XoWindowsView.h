@@ -1,0 +1,37 @@
+// The Linux file system in the program's Windows view, on a small scale as
+// Wine shows it: drive Z: is the Unix root, every other drive and every
+// network path belongs to a drive that is not ready. Names are mapped both
+// ways without loss: a character that Windows refuses in names, a byte of an
+// invalid UTF-8 sequence, and the raw bytes of a character in U+F000..U+F0FF
+// each show as U+F000 plus the character code or byte.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace WindowsView {
+
+// A name as the file system stores it, in the Windows view.
+std::u16string NameAusNativ(std::string_view name);
+// A name of the Windows view as bytes on disk; false when it holds a
+// character that Windows refuses in names (as itself, not mapped).
+bool NameZuNativ(std::u16string_view name, std::string& nativ);
+// Does the name hold a character that Windows refuses in names?
+bool IstVerbotenesZeichen(char16_t c);
+
+// An absolute native path ("/tmp/a") in the Windows view ("Z:\tmp\a").
+std::u16string PfadAusNativ(std::string_view pfad);
+// Full-path expansion as GetFullPathNameW does it, against the current
+// folder given in the Windows view ("Z:\home\a"). "/" counts as "\", "."
+// and ".." are resolved, wildcards stay. Empty in, empty out.
+std::u16string VollerPfad(std::u16string_view pfad, std::u16string_view aktuell);
+// A full Windows path as a native path. Fails with the Win32 error code for
+// a drive that is not ready or a network path (fehler PathNotFound or
+// BadNetpath) and for a name that Windows refuses (InvalidName).
+bool PfadZuNativ(std::u16string_view pfad, std::string& nativ, uint32_t& fehler);
+
+// UTF-8 without the name mapping: invalid bytes are taken as U+F000 + byte.
+std::u16string Utf8AlsU16(std::string_view text);
+
+}  // namespace WindowsView
