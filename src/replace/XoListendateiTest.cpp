@@ -5,6 +5,7 @@
 #include "XoTestHilfen.h"
 #include "XoTestdaten.h"
 #include "program/XoLaufdaten.h"
+#include "replace/XoNeuerName.h"
 #include "replace/XoTextDatei.h"
 
 namespace {
@@ -60,6 +61,19 @@ TEST_F(Listendatei_, TheExampleInEveryEncoding) {
     EXPECT_EQ(FListe, BeispielPaare);
   }
   EXPECT_EQ(Ausgabe(), "");
+}
+
+TEST_F(Listendatei_, TheExampleRenamesAsIntended) {
+  ASSERT_TRUE(Lade(LiesTestdaten("libreoffice-beispiel.rtf")));
+  GrossKlein = false;
+  const std::pair<std::u16string, std::u16string> namen[] = {
+      {u"The best_of_live.mp3", u"best of (Live)#.mp3"},
+      {u"Best_of_live.mp3", u"#Best of (Live)#.mp3"},
+  };
+  for (const auto& [alt, neu] : namen) {
+    MakeNeuerName(FOrdner.Pfad(), alt);
+    EXPECT_EQ(U8(NeuerName), U8(neu));
+  }
 }
 
 TEST_F(Listendatei_, CharactersOfAnyScriptFromRichText) {
