@@ -150,12 +150,9 @@ size_t LiesEscape(std::string_view p, bool vollstaendig, std::vector<TEingabeEre
       vk = VkVonEndbyte(p[2]);
       n = 3;
     }
-  } else if (p[1] == Esc) {  // Esc pressed twice: the first one stands alone
+  } else {  // no sequence: Esc stands alone (the program has no use for Alt+key)
     ereignisse.push_back(Taste(VK_ESCAPE_, 0x1B));
     return 1;
-  } else {  // Alt+key: the key's own character
-    n = LiesTaste(p.substr(1), vollstaendig, ereignisse);
-    return n ? n + 1 : 0;
   }
   if (n == 0) {
     if (!vollstaendig) return 0;

@@ -1,0 +1,304 @@
+// What the POSIX backend does beyond the contract of every backend: the
+// Windows view of links, permissions and drives, the console on terminals
+// and pipes, and the text services.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+
+#include "XoTestHilfen.h"
+#include "platform/XoPlatform.h"
+#include "platform/posix/XoPosixTestHilfen.h"
+#include "platform/posix/XoWindowsView.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PosixTest : public ::testing::Test {
+ protected:
+  TSystem& S = PlatformSystem();
+  TTempOrdner T;
+  const std::u16string& P = T.Pfad();
+
+  mode_t Modus(const std::u16string& name) {
+    struct stat st;
+    EXPECT_EQ(stat(T.Nativ(name).c_str(), &st), 0);
+    return st.st_mode & 07777;
+  }
+};
+
+// --- Drives ------------------------------------------------------------------------
+
+TEST_F(PosixTest, OnlyDriveZIsReady) {
+  EXPECT_EQ(P.substr(0, 3), u"Z:\\");
+  EXPECT_GT(S.GetLaufwerkGroesse(u"z:\\"), 0);
+  EXPECT_GT(S.GetLaufwerkGroesse(u""), 0);  // the current drive
+  EXPECT_EQ(S.GetLaufwerkGroesse(u"C:\\"), -1);
+  EXPECT_EQ(S.GetLaufwerkGroesse(u"\\\\server\\share\\"), -1);
+
+  std::u16string klein = P;
+  klein[0] = u'z';
+  EXPECT_EQ(S.GetAttribute(klein, true), faDirectory);
+  uint32_t fehler = 0;
+  EXPECT_EQ(S.GetAttribute(u"C:\\Windows", true, &fehler), -1);
+  EXPECT_EQ(fehler, WinFehler::PathNotFound);
+  std::vector<TVerzeichnisEintrag> liste;
+  EXPECT_FALSE(S.ListEintraege(u"\\\\server\\share\\*", liste, fehler));
+  EXPECT_EQ(fehler, WinFehler::BadNetpath);
+  T.Datei(u"a.txt");
+  EXPECT_FALSE(S.MoveEintrag(P + u"a.txt", u"C:\\a.txt", &fehler));
+  EXPECT_EQ(fehler, WinFehler::PathNotFound);
+}
+
+// --- Attributes ----------------------------------------------------------------------
+
+TEST_F(PosixTest, AttributesFromTypeNameAndPermissions) {
+  T.Datei(u"datei");
+  T.Datei(u".versteckt");
+  T.Ordner(u"ordner");
+  T.Ordner(u".vordner");
+  T.Datei(u"nurlesen");
+  fs::permissions(T.Nativ(u"nurlesen"), fs::perms::owner_write, fs::perm_options::remove);
+  fs::create_symlink(T.Nativ(u"datei"), T.Nativ(u"link"));
+  fs::create_directory_symlink(T.Nativ(u"ordner"), T.Nativ(u"olink"));
+  fs::create_symlink(T.Nativ(u"fehlt"), T.Nativ(u"tot"));
+  fs::create_symlink("schleife", T.Nativ(u"schleife"));
+  const struct {
+    std::u16string name;
+    int64_t folgen, eigen;  // read through a link, and of the entry itself
+    uint32_t code = 0;      // the code when the read through the link fails
+  } faelle[] = {
+      {u"datei", faNormal, faNormal},
+      {u".versteckt", faHidden, faHidden},
+      {u"ordner", faDirectory, faDirectory},
+      {u".vordner", faDirectory | faHidden, faDirectory | faHidden},
+      {u"nurlesen", faReadOnly, faReadOnly},
+      {u"link", faNormal, faReparsePoint},
+      {u"olink", faDirectory, faReparsePoint | faDirectory},
+      {u"tot", -1, faReparsePoint, WinFehler::FileNotFound},
+      {u"schleife", -1, faReparsePoint, WinFehler::CantResolveFilename},
+  };
+  std::vector<TVerzeichnisEintrag> alle, gefiltert;
+  uint32_t fehler;
+  ASSERT_TRUE(S.ListEintraege(P + u"*", alle, fehler));
+  for (auto& f : faelle) {
+    SCOPED_TRACE(U8(f.name));
+    EXPECT_EQ(S.GetAttribute(P + f.name, true, &fehler), f.folgen);
+    EXPECT_EQ(fehler, f.code);
+    EXPECT_EQ(S.GetAttribute(P + f.name, false), f.eigen);
+    // The walk's listing takes the flags from the entry type: the folder
+    // flag and the name agree with the full read, the link flag too.
+    auto e = std::find_if(alle.begin(), alle.end(), [&](auto& e) { return e.Name == f.name; });
+    ASSERT_NE(e, alle.end());
+    const uint32_t typ = faDirectory | faHidden | faReparsePoint;
+    EXPECT_EQ(e->Attribute & typ, f.eigen & typ);
+    ASSERT_TRUE(S.ListEintraege(P + f.name.substr(0, 1) + u"*", gefiltert, fehler));
+    e = std::find_if(gefiltert.begin(), gefiltert.end(), [&](auto& e) { return e.Name == f.name; });
+    ASSERT_NE(e, gefiltert.end());
+    EXPECT_EQ(e->Attribute, f.eigen);
+  }
+}
+
+TEST_F(PosixTest, ReadOnlyFlagChangesOnlyWritePermissions) {
+  T.Datei(u"a");
+  T.Datei(u"b");
+  fs::permissions(T.Nativ(u"a"), fs::perms(0640));
+  fs::permissions(T.Nativ(u"b"), fs::perms(0666));
+  ASSERT_TRUE(S.SetAttribute(P + u"a", faReadOnly | faHidden));
+  ASSERT_TRUE(S.SetAttribute(P + u"b", faReadOnly));
+  EXPECT_EQ(Modus(u"a"), 0440u);
+  EXPECT_EQ(Modus(u"b"), 0444u);  // every write permission goes
+  ASSERT_TRUE(S.SetAttribute(P + u"a", faNormal));
+  ASSERT_TRUE(S.SetAttribute(P + u"b", 0));
+  EXPECT_EQ(Modus(u"a"), 0640u);
+  EXPECT_EQ(Modus(u"b"), 0644u);  // the owner's comes back
+  // A link passes the change on to its target.
+  fs::create_symlink(T.Nativ(u"a"), T.Nativ(u"link"));
+  ASSERT_TRUE(S.SetAttribute(P + u"link", faReadOnly));
+  EXPECT_EQ(Modus(u"a"), 0440u);
+  EXPECT_EQ(S.GetAttribute(P + u"link", true), faReadOnly);
+}
+
+// --- Moving and files -----------------------------------------------------------------
+
+TEST_F(PosixTest, MoveChangesLetterCase) {
+  T.Datei(u"name.txt", "x");
+  EXPECT_TRUE(S.MoveEintrag(P + u"name.txt", P + u"NAME.txt"));
+  EXPECT_EQ(T.Baum(), std::vector<std::u16string>{u"NAME.txt"});
+}
+
+TEST_F(PosixTest, MoveIntoAMissingFolderNamesThePath) {
+  T.Datei(u"a.txt");
+  uint32_t fehler = 0;
+  EXPECT_FALSE(S.MoveEintrag(P + u"a.txt", P + u"fehlt\\a.txt", &fehler));
+  EXPECT_EQ(fehler, WinFehler::PathNotFound);
+  EXPECT_FALSE(S.MoveEintrag(P + u"fehlt.txt", P + u"fehlt\\a.txt", &fehler));
+  EXPECT_EQ(fehler, WinFehler::FileNotFound);  // the source is missing first of all
+}
+
+TEST_F(PosixTest, MoveKeepsLinksAsLinks) {
+  T.Ordner(u"ordner");
+  fs::create_directory_symlink(T.Nativ(u"ordner"), T.Nativ(u"link"));
+  EXPECT_TRUE(S.MoveEintrag(P + u"link", P + u"neu"));
+  EXPECT_TRUE(fs::is_symlink(T.Nativ(u"neu")));
+}
+
+TEST_F(PosixTest, FullDiskIsReported) {
+  uint32_t fehler = 99;
+  auto voll = S.CreateDatei(u"Z:\\dev\\full", fehler);
+  ASSERT_TRUE(voll);
+  EXPECT_EQ(voll->Write("x"), WinFehler::DiskFull);
+}
+
+// --- Console -----------------------------------------------------------------------------
+
+TEST_F(PosixTest, ConsoleOnATerminal) {
+  TPty pty(100, 30);
+  TKonsolenInfo info;
+  uint32_t modus = 0;
+  bool infoOk, modusOk, setzenOk;
+  {
+    TUmleitung aus(STDOUT_FILENO, pty.Slave);
+    infoOk = S.GetKonsolenInfo(info);
+    setzenOk = S.SetKonsolenModus(TKanal::Ausgabe, 0x0005);
+    modusOk = S.GetKonsolenModus(TKanal::Ausgabe, modus);
+    S.WriteAusgabe(u"a");
+    S.Beep();
+  }
+  ASSERT_TRUE(infoOk);
+  EXPECT_EQ(info.MaxX, 100);
+  EXPECT_EQ(info.MaxY, 30);
+  EXPECT_EQ(info.Links, 0);
+  EXPECT_EQ(info.Oben, 0);
+  EXPECT_EQ(info.Rechts, 99);
+  EXPECT_EQ(info.Unten, 29);
+  EXPECT_TRUE(setzenOk);
+  EXPECT_TRUE(modusOk);
+  EXPECT_EQ(modus, 0x0005u);
+  char puffer[16];
+  ssize_t n = read(pty.Master, puffer, sizeof puffer);
+  EXPECT_EQ(std::string(puffer, n > 0 ? static_cast<size_t>(n) : 0), "a\a");
+}
+
+TEST_F(PosixTest, ConsoleOnAPipe) {
+  TRohr rohr;
+  TKonsolenInfo info;
+  uint32_t modus = 0;
+  bool infoOk, modusOk;
+  uint32_t fehler;
+  {
+    TUmleitung aus(STDOUT_FILENO, rohr.Fd[1]);
+    infoOk = S.GetKonsolenInfo(info);
+    modusOk = S.GetKonsolenModus(TKanal::Ausgabe, modus) || S.SetKonsolenModus(TKanal::Ausgabe, 1);
+    S.Beep();  // no terminal, no bell
+    fehler = S.WriteAusgabe(u"\u00e4\u20ac\r\n\xD800!");
+  }
+  EXPECT_FALSE(infoOk);
+  EXPECT_FALSE(modusOk);
+  EXPECT_EQ(fehler, 0u);
+  EXPECT_EQ(rohr.LiesAlles(), "\xC3\xA4\xE2\x82\xAC\r\n\xEF\xBF\xBD!");
+}
+
+TEST_F(PosixTest, WriteToAClosedPipeIsAnError) {
+  TRohr rohr;
+  rohr.Schliesse(0);
+  uint32_t fehler;
+  {
+    TUmleitung aus(STDOUT_FILENO, rohr.Fd[1]);
+    fehler = S.WriteAusgabe(u"x");  // and the process lives on
+  }
+  EXPECT_EQ(fehler, WinFehler::NoData);
+}
+
+// --- Process -------------------------------------------------------------------------------
+
+TEST_F(PosixTest, ProgrammPfadAndArguments) {
+  EXPECT_EQ(S.GetProgrammPfad(), WindowsView::PfadAusNativ(fs::read_symlink("/proc/self/exe").string()));
+  char programm[] = "prog", muster[] = "/tmp/*.txt", latin1[] = "caf\xE9", schalter[] = "/L:liste.dat";
+  char* argv[] = {programm, muster, latin1, schalter, nullptr};
+  int null = open("/dev/null", O_RDONLY);
+  {
+    TUmleitung ein(STDIN_FILENO, null);  // no terminal to set up
+    InitPlatform(4, argv);
+  }
+  close(null);
+  TArgumente a = S.GetArgumente();
+  EXPECT_FALSE(a.IstZeile);
+  EXPECT_EQ(a.Liste, (std::vector<std::u16string>{u"/tmp/*.txt", u"caf\uF0E9", u"/L:liste.dat"}));
+}
+
+TEST_F(PosixTest, DatumsNamenFromTheLocaleWithoutChangingIt) {
+  const char* alt = getenv("LC_ALL");
+  std::string gesichert = alt ? alt : "";
+  setenv("LC_ALL", "C", 1);
+  std::string vorher = setlocale(LC_ALL, nullptr);
+  TDatumsNamen namen = S.GetDatumsNamen();
+  EXPECT_EQ(setlocale(LC_ALL, nullptr), vorher);
+  alt ? setenv("LC_ALL", gesichert.c_str(), 1) : unsetenv("LC_ALL");
+  EXPECT_EQ(namen.KurzeTage[0], u"Sun");
+  EXPECT_EQ(namen.KurzeTage[6], u"Sat");
+  EXPECT_EQ(namen.KurzeMonate[0], u"Jan");
+  EXPECT_EQ(namen.LangeMonate[11], u"December");
+}
+
+// --- Text ------------------------------------------------------------------------------------
+
+TEST_F(PosixTest, UpperCaseMapsEachUnitOnItsOwn) {
+  const struct {
+    std::u16string ein, aus;
+  } faelle[] = {
+      {u"abc\u00e4\u00f6\u00fc\u00ff", u"ABC\u00c4\u00d6\u00dc\u0178"},
+      {u"\u00df\ufb00", u"\u00df\ufb00"},            // no single unit to map to
+      {u"\u0131\u01c6\u00b5", u"I\u01c4\u039c"},
+      {u"\u03c3\u03c2\u0434", u"\u03a3\u03a3\u0414"},
+      {u"\U00010428", u"\U00010428"},                 // surrogate halves stay
+      {std::u16string(1, 0xD801) + u"a", std::u16string(1, 0xD801) + u"A"},
+      {u"\uF061", u"\uF061"},                         // mapped names keep their code
+  };
+  for (auto& f : faelle) {
+    SCOPED_TRACE(U8(f.ein));
+    std::u16string text = f.ein;
+    S.UpperCase(text);
+    EXPECT_EQ(text, f.aus);
+  }
+}
+
+TEST_F(PosixTest, AnsiIsUtf8WithWindows1252ForOtherBytes) {
+  EXPECT_TRUE(S.IsAnsiUtf8());
+  EXPECT_EQ(S.EncodeAnsi(u"Gr\u00fc\u00dfe \u20ac"), "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC");
+  EXPECT_EQ(S.EncodeAnsi(std::u16string(1, 0xDC00)), "\xEF\xBF\xBD");
+  EXPECT_EQ(S.DecodeAnsi("Gr\xC3\xBC\xC3\x9F" "e"), u"Gr\u00fc\u00dfe");
+  EXPECT_EQ(S.DecodeAnsi("Gr\xFC\xDF" "e \x80"), u"Gr\u00fc\u00dfe \u20ac");
+  EXPECT_EQ(S.DecodeAnsi("\xC3\xA4 \xE4"), u"\u00c3\u00a4 \u00e4");  // one bad byte: all of it 1252
+  EXPECT_EQ(S.DecodeAnsi(""), u"");
+}
+
+TEST_F(PosixTest, DecodeCodepage) {
+  const struct {
+    uint32_t codepage;
+    std::string bytes;
+    std::u16string text;
+  } faelle[] = {
+      {1250, "\x8A\xB9", u"\u0160\u0105"},
+      {932, "\x82\xA0\x83\x41", u"\u3042\u30a2"},
+      {936, "\xC4\xE3", u"\u4f60"},
+      {949, "\xB0\xA1", u"\uac00"},
+      {950, "\xA4\xA4", u"\u4e2d"},
+      {65001, "\xC3\xA4", u"\u00e4"},
+      {28592, "\xA9", u"\u0160"},
+      {20866, "\xC1", u"\u0430"},
+      {437, "\x9B", u"\u00a2"},
+      {12345, "\x80", u"\u20ac"},  // unknown: Windows-1252
+  };
+  for (auto& f : faelle) {
+    SCOPED_TRACE(f.codepage);
+    EXPECT_EQ(S.DecodeCodepage(f.codepage, f.bytes), f.text);
+  }
+}
+
+}  // namespace
