@@ -81,7 +81,7 @@ void TVorausLog::Vormerken(std::u16string_view zeile) {
 }
 
 void TVorausLog::Zuruecknehmen() {
-  if (FGestoert) return;
+  if (FGestoert || !FDatei) return;
   if (FDatei->Truncate(FLaengeVorZeile) != 0) return Stoerung();
   FLaenge = FLaengeVorZeile;
 }

@@ -3,6 +3,7 @@
 // and pipes, and the text services.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -213,9 +214,16 @@ TEST_F(PosixTest, ConsoleOnATerminal) {
   EXPECT_TRUE(setzenOk);
   EXPECT_TRUE(modusOk);
   EXPECT_EQ(modus, 0x0005u);
-  char puffer[16];
-  ssize_t n = read(pty.Master, puffer, sizeof puffer);
-  EXPECT_EQ(std::string(puffer, n > 0 ? static_cast<size_t>(n) : 0), "a\a");
+  // The two writes may arrive in separate reads.
+  std::string gelesen;
+  pollfd pfd{pty.Master, POLLIN, 0};
+  while (gelesen.size() < 2 && poll(&pfd, 1, 2000) > 0) {
+    char puffer[16];
+    ssize_t n = read(pty.Master, puffer, sizeof puffer);
+    if (n <= 0) break;
+    gelesen.append(puffer, static_cast<size_t>(n));
+  }
+  EXPECT_EQ(gelesen, "a\a");
 }
 
 TEST_F(PosixTest, ConsoleOnAPipe) {
