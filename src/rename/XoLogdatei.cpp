@@ -11,11 +11,6 @@
 namespace {
 const std::string_view Bom = "\xFF\xFE";
 
-void AppendUtf16(std::string& bytes, char16_t c) {
-  bytes += static_cast<char>(c & 0xFF);
-  bytes += static_cast<char>(c >> 8);
-}
-
 void Pruefe(uint32_t fehler) {
   if (fehler != 0) throw EInOutError(fehler);
 }
@@ -24,7 +19,7 @@ void Pruefe(uint32_t fehler) {
 class TVorausLog {
  public:
   void Vormerken(std::u16string_view zeile);
-  void Bestaetigen() { ++FZeilen; }
+  void Bestaetigen();
   void Zuruecknehmen();
   // Ends the writing ahead; true when the file on disk holds every line of
   // the run. After a run without renames the previous log is back. Raises
@@ -75,9 +70,14 @@ void TVorausLog::Vormerken(std::u16string_view zeile) {
   if (!FBegonnen) Beginnen();
   FLaengeVorZeile = FLaenge;
   if (FGestoert) return;
-  FPuffer = EncodeLogZeile(zeile);
+  EncodeLogZeile(zeile, FPuffer);
   if (FDatei->Write(FPuffer) != 0) return Stoerung();
   FLaenge += FPuffer.size();
+}
+
+// Once a rename happened the previous log is never put back.
+void TVorausLog::Bestaetigen() {
+  if (FZeilen++ == 0) std::string().swap(FAlte);
 }
 
 void TVorausLog::Zuruecknehmen() {
@@ -120,6 +120,13 @@ std::u16string_view NaechstesFeld(std::u16string_view zeile, size_t& i) {
   while (i < zeile.size() && !IsFeldTrenner(zeile[i])) ++i;
   return zeile.substr(start, i - start);
 }
+
+// Trim without a copy.
+std::u16string_view Getrimmt(std::u16string_view text) {
+  while (!text.empty() && text.front() <= u' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() <= u' ') text.remove_suffix(1);
+  return text;
+}
 }  // namespace
 
 void LogZeileVormerken(std::u16string_view zeile) { VorausLog.Vormerken(zeile); }
@@ -129,19 +136,30 @@ void LogdateiVerwerfen() { VorausLog.Verwerfen(); }
 
 std::string EncodeLogZeile(std::u16string_view zeile) {
   std::string bytes;
-  bytes.reserve(2 * zeile.size() + 4);
+  EncodeLogZeile(zeile, bytes);
+  return bytes;
+}
+
+void EncodeLogZeile(std::u16string_view zeile, std::string& bytes) {
+  // Every character gives two bytes, a line break four.
+  bytes.resize(4 * zeile.size() + 4);
+  size_t n = 0;
+  auto schreibe = [&](char16_t c) {
+    bytes[n++] = static_cast<char>(c & 0xFF);
+    bytes[n++] = static_cast<char>(c >> 8);
+  };
   for (size_t i = 0; i < zeile.size() && zeile[i] != u'\0'; ++i) {
     char16_t c = zeile[i];
     if (c == u'\r' && i + 1 < zeile.size() && zeile[i + 1] == u'\n') continue;
     if (c == u'\r' || c == u'\n') {
-      AppendUtf16(bytes, u'\r');
+      schreibe(u'\r');
       c = u'\n';
     }
-    AppendUtf16(bytes, c);
+    schreibe(c);
   }
-  AppendUtf16(bytes, u'\r');
-  AppendUtf16(bytes, u'\n');
-  return bytes;
+  schreibe(u'\r');
+  schreibe(u'\n');
+  bytes.resize(n);
 }
 
 void SaveLogdatei() {
@@ -163,13 +181,13 @@ void SaveLogdatei() {
 
 void TeileLogZeile(std::u16string_view zeile, std::u16string& feld1, std::u16string& feld2) {
   size_t i = 0;
-  feld1 = Trim(NaechstesFeld(zeile, i));
-  feld2 = Trim(NaechstesFeld(zeile, i));
+  feld1.assign(Getrimmt(NaechstesFeld(zeile, i)));
+  feld2.assign(Getrimmt(NaechstesFeld(zeile, i)));
 }
 
 std::u16string GetLogFeld(std::u16string_view zeile, int n) {
   size_t i = 0;
   std::u16string_view feld;
   for (int k = 1; k <= n; ++k) feld = NaechstesFeld(zeile, i);
-  return Trim(feld);
+  return std::u16string(Getrimmt(feld));
 }

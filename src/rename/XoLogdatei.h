@@ -35,3 +35,4 @@ void TeileLogZeile(std::u16string_view zeile, std::u16string& feld1, std::u16str
 // The bytes of one log line in the file: UTF-16 LE, line breaks as CR LF,
 // CR LF at the end.
 std::string EncodeLogZeile(std::u16string_view zeile);
+void EncodeLogZeile(std::u16string_view zeile, std::string& bytes);
