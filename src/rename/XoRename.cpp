@@ -40,7 +40,8 @@ bool VerschiebeEintrag(std::u16string_view alt, std::u16string_view neu) {
   return false;
 }
 
-void RenameEintrag(std::u16string_view ordner, std::u16string_view name, bool istOrdner) {
+void RenameEintrag(std::u16string_view ordner, std::u16string_view name, bool istOrdner,
+                   std::optional<int64_t> attribute) {
   if (name == u"." || name == u"..") return;
   if (!IsBereichGewaehlt(istOrdner)) return;
   MakeNeuerName(ordner, name);
@@ -48,19 +49,19 @@ void RenameEintrag(std::u16string_view ordner, std::u16string_view name, bool is
   std::u16string alt = std::u16string(ordner) + AlterName;
   if (HatPfadzeichen(NeuerName)) return MeldeFehlschlag(alt, NeuerName);
   std::u16string neu = std::u16string(ordner) + NeuerName;
-  int64_t attribute = System().GetAttribute(alt, true);
+  if (!attribute) attribute = System().GetAttribute(alt, true);
   System().SetAttribute(alt, 0);
   std::u16string zeile = Format(u"%s\t%s", {alt, neu});
   // The line is on disk before the move, so a killed run leaves its renames on record.
   LogZeileVormerken(zeile);
   if (VerschiebeEintrag(alt, neu)) {
     Zaehle(istOrdner);
-    SetzeAttributeZurueck(neu, attribute);
+    SetzeAttributeZurueck(neu, *attribute);
     LogListe->push_back(std::move(zeile));
     LogZeileBestaetigen();
   } else {
     LogZeileZuruecknehmen();
-    SetzeAttributeZurueck(alt, attribute);
+    SetzeAttributeZurueck(alt, *attribute);
     MeldeFehlschlag(alt, NeuerName);
   }
 }

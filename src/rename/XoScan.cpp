@@ -1,6 +1,7 @@
 #include "XoScan.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "../konsole/XoKonsole.h"
@@ -131,6 +132,21 @@ bool IsNichtDaFehler(uint32_t fehler) {
   }
 }
 
+// The folder test. What it reads of an entry that is no link is also what
+// the rename step reads with links followed, so the step is given it.
+struct TOrdnerTest {
+  bool IstOrdner;
+  std::optional<int64_t> Attribute;
+};
+
+TOrdnerTest OrdnerTest(std::u16string_view pfad) {
+  uint32_t fehler = 0;
+  int64_t a = System().GetAttribute(pfad, false, &fehler);
+  if (a == -1) return {!IsNichtDaFehler(fehler), std::nullopt};
+  if (a & faReparsePoint) return {(a & faDirectory) && System().CanOpen(pfad), std::nullopt};
+  return {(a & faDirectory) != 0, a};
+}
+
 // Hands every entry of one kind to the rename step; false when Esc stopped it.
 bool RenameAlle(std::u16string_view ordner, TListung& l, TArt art, std::u16string_view programm) {
   std::u16string pfad(ordner);
@@ -141,7 +157,8 @@ bool RenameAlle(std::u16string_view ordner, TListung& l, TArt art, std::u16strin
     pfad.resize(ordner.size());
     pfad += name;
     if (IsEigeneDatei(pfad, programm)) continue;
-    RenameEintrag(ordner, name, IstOrdnerEintrag(pfad));
+    TOrdnerTest test = OrdnerTest(pfad);
+    RenameEintrag(ordner, name, test.IstOrdner, test.Attribute);
   }
   return true;
 }
@@ -155,13 +172,7 @@ TStringList GetDateiListe(std::u16string_view ordner, std::u16string_view muster
   return PfadeDerArt(ordner, ListeOrdner(ordner, muster), TArt::Datei);
 }
 
-bool IstOrdnerEintrag(std::u16string_view pfad) {
-  uint32_t fehler = 0;
-  int64_t a = System().GetAttribute(pfad, false, &fehler);
-  if (a == -1) return !IsNichtDaFehler(fehler);
-  if (a & faReparsePoint) return (a & faDirectory) && System().CanOpen(pfad);
-  return (a & faDirectory) != 0;
-}
+bool IstOrdnerEintrag(std::u16string_view pfad) { return OrdnerTest(pfad).IstOrdner; }
 
 // The listing is complete before the first rename, so the walk never meets a
 // name it gave itself. A folder that cannot be listed contributes nothing.

@@ -165,6 +165,19 @@ TEST_F(ScanTest, LinksZaehlenNachIhremZiel) {
   EXPECT_TRUE(nurOrdner.Fs.Existiert(u"C:\\M\\lw_x"));
 }
 
+TEST_F(ScanTest, UmbenannterLinkBehaeltDieAttributeSeinesZiels) {
+  // The folder test reads a link's own attributes; the rename step keeps
+  // those of the target.
+  Fs.Datei(u"C:\\Ziel\\z.txt", "", faReadOnly | faHidden);
+  Fs.Link(u"C:\\M\\l_x.txt", u"C:\\Ziel\\z.txt", false);
+  Fs.Datei(u"C:\\M\\d_x.txt", "", faReadOnly | faArchive);
+  Lauf.Paar(u"_x", u"_y");
+  ScanOrdner(u"C:\\M\\");
+  EXPECT_EQ(Fs.Baum(u"C:\\M\\"), (Namen{u"d_y.txt", u"l_y.txt@"}));
+  EXPECT_EQ(Fs.Attribute(u"C:\\Ziel\\z.txt"), faReadOnly | faHidden);
+  EXPECT_EQ(Fs.Attribute(u"C:\\M\\d_y.txt"), faReadOnly | faArchive);
+}
+
 TEST_F(ScanTest, OrdnertestNachFehlercode) {
   Fs.Ordner(u"C:\\M\\o");
   Fs.Datei(u"C:\\M\\d");
@@ -245,6 +258,9 @@ TEST_F(ScanTest, EinAufrufProEintragOhneWiederholteListen) {
     EXPECT_EQ(lauf.Fs.Aufrufe.ListEintraege, 2);
     EXPECT_EQ(lauf.Fs.Aufrufe.MoveEintrag, n);
     EXPECT_EQ(lauf.Fs.Aufrufe.SetAttribute, 2 * n);
+    // Per entry the folder test and the new name's existence query; the
+    // rename step takes the attributes that the folder test read.
+    EXPECT_EQ(lauf.Fs.Aufrufe.GetAttribute, 2 * n + 2);
     EXPECT_EQ(lauf.Fs.Aufrufe.CreateDatei, 1);
     EXPECT_EQ(lauf.Fs.Aufrufe.Write, n + 1);
   }
