@@ -1,7 +1,6 @@
 #include "XoScan.h"
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "../konsole/XoKonsole.h"
@@ -132,18 +131,18 @@ bool IsNichtDaFehler(uint32_t fehler) {
   }
 }
 
-// The folder test. What it reads of an entry that is no link is also what
-// the rename step reads with links followed, so the step is given it.
 struct TOrdnerTest {
   bool IstOrdner;
-  std::optional<int64_t> Attribute;
+  int64_t Attribute;  // as the read with link following gives them, if known
 };
 
-TOrdnerTest OrdnerTest(std::u16string_view pfad) {
+// The folder test. Its attribute read serves the rename step as well, unless
+// the entry is a link, whose own attributes are not its target's.
+TOrdnerTest PruefeOrdner(std::u16string_view pfad) {
   uint32_t fehler = 0;
   int64_t a = System().GetAttribute(pfad, false, &fehler);
-  if (a == -1) return {!IsNichtDaFehler(fehler), std::nullopt};
-  if (a & faReparsePoint) return {(a & faDirectory) && System().CanOpen(pfad), std::nullopt};
+  if (a == -1) return {!IsNichtDaFehler(fehler), AttributeUngelesen};
+  if (a & faReparsePoint) return {(a & faDirectory) && System().CanOpen(pfad), AttributeUngelesen};
   return {(a & faDirectory) != 0, a};
 }
 
@@ -157,7 +156,7 @@ bool RenameAlle(std::u16string_view ordner, TListung& l, TArt art, std::u16strin
     pfad.resize(ordner.size());
     pfad += name;
     if (IsEigeneDatei(pfad, programm)) continue;
-    TOrdnerTest test = OrdnerTest(pfad);
+    TOrdnerTest test = PruefeOrdner(pfad);
     RenameEintrag(ordner, name, test.IstOrdner, test.Attribute);
   }
   return true;
@@ -172,7 +171,7 @@ TStringList GetDateiListe(std::u16string_view ordner, std::u16string_view muster
   return PfadeDerArt(ordner, ListeOrdner(ordner, muster), TArt::Datei);
 }
 
-bool IstOrdnerEintrag(std::u16string_view pfad) { return OrdnerTest(pfad).IstOrdner; }
+bool IstOrdnerEintrag(std::u16string_view pfad) { return PruefeOrdner(pfad).IstOrdner; }
 
 // The listing is complete before the first rename, so the walk never meets a
 // name it gave itself. A folder that cannot be listed contributes nothing.
