@@ -22,6 +22,8 @@ class TParamClass {
  private:
   void ClearArrays();
   void ParseArray(const TStringDynArray& arguments, const TCharSet& parameterzeichen, bool parameterInGbS);
+  // Stores one trimmed piece in its list; empties token.
+  void AddToken(std::u16string& token, bool istParameter, bool parameterInGbS);
 
   TStringDynArray FDateien;
   TStringDynArray FParameter;

@@ -1,3 +1,88 @@
-// Not built yet.
 #include "XoHilfe.h"
-void ShowHilfe(bool) {}
+
+#include <string>
+#include <vector>
+
+#include "../konsole/XoKonsole.h"
+#include "../platform/XoPlatform.h"
+#include "../system/XoHilfen.h"
+#include "XoLaufdaten.h"
+
+namespace {
+// Lines already on the screen when the help begins (the banner block).
+constexpr int32_t StartZeilen = 4;
+
+// Joins the lines of one block with CR LF; one KonsoleWriteLn writes it.
+std::u16string Block(std::initializer_list<std::u16string> zeilen) {
+  std::u16string block;
+  bool erste = true;
+  for (const auto& zeile : zeilen) {
+    if (!erste) block += u"\r\n";
+    block += zeile;
+    erste = false;
+  }
+  return block;
+}
+
+std::vector<std::u16string> HilfeBloecke() {
+  std::u16string programm = ExtractFileName(System().GetProgrammPfad());
+  std::u16string logName = ExtractFileName(Logdatei);
+  std::u16string listenName = ExtractFileName(Listendatei);
+  return {
+      u"Dieses Programm ersetzt Strings in Datei- und Ordnernamen.",
+      u"",
+      Format(u"Syntax: %s <Indatei> [%s:Logdatei] [%s] [%s:Listendatei] [%s] [%s] [%s|%s] [%s|%s]",
+             {programm, u"/E", u"/G", u"/L", u"/R", u"/V", u"/D", u"/O", u"/?", u"/H"}),
+      u"",
+      u"Indatei     =  Zu verändernder Datei-, Ordnername oder Wildcards (*?).",
+      Block({Format(u"%s          =  In diese Datei werden alle umbenannten Datei- und Ordnernamen", {u"/E"}),
+             Format(u"               gespeichert. Standardmäßig wird die Datei \"%s\"", {logName}),
+             u"               im Programmordner angelegt."}),
+      Format(u"%s          =  Groß-/Kleinschreibung beachten.", {u"/G"}),
+      Block({Format(u"%s          =  In dieser Datei stehen die vorzunehmenden Ersetzungen:", {u"/L"}),
+             u"               Suchstring mit \"S ...\", Ersetzungsstring mit \"E ...\".",
+             Format(u"               Standardmäßig wird die Listendatei \"%s\" im", {listenName}),
+             u"               Programmordner geladen.",
+             u"               Ein Anführungszeichen (\") am Anfang oder Ende im \"S\"-String",
+             u"               bedeutet Anfang oder Ende des Namens."}),
+      Block({Format(u"%s          =  Setzt den letzten Ersetzungsdurchgang zurück aus der Datei", {u"/R"}),
+             Format(u"               \"%s\" im Programmordner. Mit %s kann eine andere", {logName, u"/E:"}),
+             u"               Datei angegeben werden."}),
+      Format(u"%s          =  Es werden auch Unterordner durchsucht.", {u"/V"}),
+      Block({Format(u"%s oder %s  =  %s wandelt nur Datei- und %s nur Ordnernamen um. Wird keiner der",
+                    {u"/D", u"/O", u"/D", u"/O"}),
+             u"               Parameter angegeben, werden Datei- und Ordnernamen umgewandelt."}),
+      Format(u"%s oder %s  =  Zeigt diese Hilfe.", {u"/?", u"/H"}),
+      u"",
+      Format(u"Beispiel1: %s %s %s %s", {programm, u"a:\\Test\\*.txt", u"/G", u"/V"}),
+      Format(u"Beispiel2: %s %s %s %s", {programm, u"d:\\Musik\\*.mp3", u"/L:Ersetzungen.dat", u"/V"}),
+      Format(u"Beispiel3: %s %s %s %s %s", {programm, u"h:\\Lieder\\*.*", u"/D", u"/G", u"/V"}),
+      Format(u"Beispiel4: %s %s %s", {programm, u"/R", u"/E:Umbenannt.txt"}),
+      u"",
+  };
+}
+}  // namespace
+
+int32_t ZaehleHilfeZeilen(std::u16string_view block) {
+  int32_t n = 1;
+  for (size_t p = block.find(u"\r\n"); p != std::u16string_view::npos; p = block.find(u"\r\n", p + 2)) ++n;
+  return n;
+}
+
+void WriteHilfeZeile(std::u16string_view block, int32_t& zeilen) {
+  int32_t n = ZaehleHilfeZeilen(block);
+  zeilen += n;
+  if (!KeinFenster && zeilen >= FensterGroesse.Y - 2) {
+    KonsoleWrite(u"Taste drücken zum Fortsetzen...");
+    WaitTaste();
+    KonsoleWriteLn();
+    zeilen = n;
+  }
+  KonsoleWriteLn(block);
+}
+
+void ShowHilfe(bool beep) {
+  int32_t zeilen = StartZeilen;
+  if (beep) MessageBeep();
+  for (const auto& block : HilfeBloecke()) WriteHilfeZeile(block, zeilen);
+}

@@ -1,4 +1,6 @@
-// The folder walk.
+// The folder walk: lists the entries of a folder that match the pattern of
+// Indatei and hands them to the rename step, folders before files; with /V
+// every folder below as well, depth first. Esc stops it.
 #pragma once
 
 #include <string_view>
@@ -7,6 +9,8 @@
 
 void ScanOrdner(std::u16string_view ordner);
 void ScanOrdnerRekursiv(std::u16string_view ordner);
+// Full paths of the folders / non-folders in ordner whose names match.
+// Raise EFehler when the folder may not be listed or the pattern is invalid.
 TStringList GetOrdnerListe(std::u16string_view ordner, std::u16string_view muster);
 TStringList GetDateiListe(std::u16string_view ordner, std::u16string_view muster);
 // The folder test: is the entry at this full path a folder?

@@ -1,3 +1,59 @@
-// Not built yet.
 #include "XoUndo.h"
-void UndoUmbenennung() {}
+
+#include "../konsole/XoKonsole.h"
+#include "../platform/XoPlatform.h"
+#include "../program/XoLaufdaten.h"
+#include "../replace/XoTextDatei.h"
+#include "XoLogdatei.h"
+#include "XoRename.h"
+
+namespace {
+void MeldeLogdatei(const char16_t* meldung) {
+  MessageBeep();
+  KonsoleWriteLn();
+  KonsoleWriteLn(Format(meldung, {Logdatei}));
+}
+
+void MeldeFehlschlag() {
+  MessageBeep();
+  KonsoleWriteLn();
+  KonsoleWrite(Format(u"Die Datei \"%s\" konnte nicht in \"%s\" rückumbenannt werden, (Taste)...",
+                      {AlterName, ExtractFileName(NeuerName)}));
+  WaitTaste();
+}
+
+// The kind comes from the attributes; a failed read (-1) has every flag set
+// and so counts as a folder.
+void Zaehle(int64_t attribute) {
+  if (attribute & faDirectory)
+    ++AnzahlOrdner;
+  else
+    ++AnzahlDateien;
+}
+
+// Moves the entry of one log line from its new path (field 2) back to its
+// old one (field 1), exactly as the log holds them.
+void UndoZeile(std::u16string_view zeile) {
+  TeileLogZeile(zeile, NeuerName, AlterName);
+  if (AlterName.empty() || NeuerName.empty() || AlterName == NeuerName) return;
+  int64_t attribute = System().GetAttribute(AlterName, true);
+  System().SetAttribute(AlterName, 0);
+  if (VerschiebeEintrag(AlterName, NeuerName)) {
+    Zaehle(attribute);
+    SetzeAttributeZurueck(NeuerName, attribute);
+  } else {
+    SetzeAttributeZurueck(AlterName, attribute);
+    MeldeFehlschlag();
+  }
+}
+}  // namespace
+
+void UndoUmbenennung() {
+  try {
+    *LogListe = SplitZeilen(LoadTextDatei(Logdatei));
+    if (LogListe->empty()) return MeldeLogdatei(u"Die Logdatei \"%s\" ist leer!");
+    for (size_t i = LogListe->size(); i-- > 0;) UndoZeile((*LogListe)[i]);
+  } catch (const std::exception&) {
+    MeldeLogdatei(u"Die Logdatei \"%s\" konnte nicht geladen werden!");
+  }
+}

@@ -134,16 +134,43 @@ bool MitIcu(const char* name, std::string_view bytes, bool streng, std::u16strin
   return true;
 }
 
+// ICU's name for a Windows code page, where it is not "windows-N", "cpN" or
+// "ibm-N".
+const char* IcuName(uint32_t codepage) {
+  switch (codepage) {
+    case 65001:
+      return "UTF-8";
+    case 1200:
+      return "UTF-16LE";
+    case 1201:
+      return "UTF-16BE";
+    case 20127:
+      return "US-ASCII";
+    case 20866:
+      return "KOI8-R";
+    case 21866:
+      return "KOI8-U";
+    case 20932:
+      return "EUC-JP";
+    case 51949:
+      return "EUC-KR";
+    case 54936:
+      return "GB18030";
+  }
+  return nullptr;
+}
+
 std::u16string DecodeCp(uint32_t codepage, std::string_view bytes) {
   std::u16string aus;
-  if (codepage == 65001) {
-    if (MitIcu("UTF-8", bytes, false, aus)) return aus;
+  if (const char* name = IcuName(codepage); name && MitIcu(name, bytes, false, aus)) return aus;
+  if (codepage >= 28591 && codepage <= 28606) {
+    if (MitIcu(("ISO-8859-" + std::to_string(codepage - 28590)).c_str(), bytes, false, aus)) return aus;
   }
   const std::string nummer = std::to_string(codepage);
   for (const char* vorsatz : {"windows-", "cp", "ibm-"}) {
     if (MitIcu((vorsatz + nummer).c_str(), bytes, false, aus)) return aus;
   }
-  MitIcu("windows-1252", bytes, false, aus);
+  MitIcu("windows-1252", bytes, false, aus);  // unknown code pages: the Western one
   return aus;
 }
 
@@ -352,7 +379,7 @@ class TPosixSystem : public TSystem {
   // File system ------------------------------------------------------------------------
   std::u16string GetFullPath(std::u16string_view pfad, uint32_t& fehler) override {
     fehler = 0;
-    return VollerPfad(pfad, AktuellerOrdner());
+    return Voll(pfad);
   }
 
   int64_t GetAttribute(std::u16string_view pfad, bool linkFolgen, uint32_t* fehler) override {
@@ -397,7 +424,7 @@ class TPosixSystem : public TSystem {
   bool ListEintraege(std::u16string_view suchpfad, std::vector<TVerzeichnisEintrag>& eintraege,
                      uint32_t& fehler) override {
     eintraege.clear();
-    std::u16string voll = VollerPfad(suchpfad, AktuellerOrdner());
+    std::u16string voll = Voll(suchpfad);
     size_t schraeg = voll.rfind(u'\\');
     if (schraeg == std::u16string::npos) {
       fehler = WinFehler::PathNotFound;
@@ -432,7 +459,9 @@ class TPosixSystem : public TSystem {
       }
     }
     int e = errno;
-    Setze(fehler, WinCode(e, e == ENOENT && ElternordnerDa(von) ? nach : von));
+    struct stat st;
+    bool quelleDa = e == ENOENT && lstat(von.c_str(), &st) == 0;  // then the target's folder is missing
+    Setze(fehler, WinCode(e, quelleDa ? nach : von));
     return false;
   }
 
@@ -444,7 +473,7 @@ class TPosixSystem : public TSystem {
   int64_t GetLaufwerkGroesse(std::u16string_view wurzel) override {
     std::string nativ;
     uint32_t fehler;
-    std::u16string voll = VollerPfad(wurzel.empty() ? std::u16string_view(u"\\") : wurzel, AktuellerOrdner());
+    std::u16string voll = Voll(wurzel.empty() ? std::u16string_view(u"\\") : wurzel);
     struct statvfs sv;
     if (!PfadZuNativ(voll, nativ, fehler) || statvfs(nativ.c_str(), &sv) != 0) return -1;
     return static_cast<int64_t>(sv.f_blocks) * static_cast<int64_t>(sv.f_frsize);
@@ -505,6 +534,11 @@ class TPosixSystem : public TSystem {
     return PfadAusNativ(puffer.c_str());
   }
 
+  // The current folder is asked only when the path needs it.
+  static std::u16string Voll(std::u16string_view pfad) {
+    return VollerPfad(pfad, IstRelativ(pfad) ? AktuellerOrdner() : std::u16string());
+  }
+
   // The native path of a Windows path, expanded first as Windows does.
   static bool Nativ(std::u16string_view pfad, std::string& nativ, uint32_t* fehler) {
     uint32_t code = 0;
@@ -512,7 +546,7 @@ class TPosixSystem : public TSystem {
       Setze(fehler, WinFehler::PathNotFound);
       return false;
     }
-    if (PfadZuNativ(VollerPfad(pfad, AktuellerOrdner()), nativ, code)) return true;
+    if (PfadZuNativ(Voll(pfad), nativ, code)) return true;
     Setze(fehler, code);
     return false;
   }

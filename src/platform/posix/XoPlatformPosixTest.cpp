@@ -132,6 +132,15 @@ TEST_F(PosixTest, MoveChangesLetterCase) {
   EXPECT_EQ(T.Baum(), std::vector<std::u16string>{u"NAME.txt"});
 }
 
+TEST_F(PosixTest, MoveIntoAMissingFolderNamesThePath) {
+  T.Datei(u"a.txt");
+  uint32_t fehler = 0;
+  EXPECT_FALSE(S.MoveEintrag(P + u"a.txt", P + u"fehlt\\a.txt", &fehler));
+  EXPECT_EQ(fehler, WinFehler::PathNotFound);
+  EXPECT_FALSE(S.MoveEintrag(P + u"fehlt.txt", P + u"fehlt\\a.txt", &fehler));
+  EXPECT_EQ(fehler, WinFehler::FileNotFound);  // the source is missing first of all
+}
+
 TEST_F(PosixTest, MoveKeepsLinksAsLinks) {
   T.Ordner(u"ordner");
   fs::create_directory_symlink(T.Nativ(u"ordner"), T.Nativ(u"link"));
@@ -281,6 +290,9 @@ TEST_F(PosixTest, DecodeCodepage) {
       {949, "\xB0\xA1", u"\uac00"},
       {950, "\xA4\xA4", u"\u4e2d"},
       {65001, "\xC3\xA4", u"\u00e4"},
+      {28592, "\xA9", u"\u0160"},
+      {20866, "\xC1", u"\u0430"},
+      {437, "\x9B", u"\u00a2"},
       {12345, "\x80", u"\u20ac"},  // unknown: Windows-1252
   };
   for (auto& f : faelle) {

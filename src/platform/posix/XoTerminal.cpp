@@ -21,11 +21,24 @@ constexpr int SequenzWartezeitMs = 30;
 struct termios AlterModus;
 volatile sig_atomic_t ModusGesetzt = 0;
 
+// May the process use the terminal? A background job that read it or set
+// its mode would be stopped (SIGTTIN, SIGTTOU). A terminal that is not the
+// controlling one has no such rule.
+bool ImVordergrund(int fd) {
+  pid_t gruppe = tcgetpgrp(fd);
+  return gruppe < 0 || gruppe == getpgrp();
+}
+
 void Wiederherstellen() {
-  if (ModusGesetzt) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &AlterModus);
-    ModusGesetzt = 0;
-  }
+  if (!ModusGesetzt) return;
+  // Blocked, SIGTTOU cannot stop a process that has lost the foreground.
+  sigset_t ttou, alt;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &alt);
+  tcsetattr(STDIN_FILENO, TCSANOW, &AlterModus);
+  sigprocmask(SIG_SETMASK, &alt, nullptr);
+  ModusGesetzt = 0;
 }
 
 void SetzeRohmodus() {
@@ -58,7 +71,7 @@ void BeiSignal(int signal) {
   raise(signal);
   // Only a stop (SIGTSTP) comes back here, when the process goes on.
   SetzeHandler(signal, BeiSignal);
-  if (warGesetzt) SetzeRohmodus();
+  if (warGesetzt && ImVordergrund(STDIN_FILENO)) SetzeRohmodus();
   errno = gesichert;
 }
 
@@ -72,20 +85,24 @@ void Installiere(int signal) {
 }  // namespace
 
 void TTerminal::SetzeTastenModus() {
-  static bool einmal = false;
-  if (einmal || !isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &AlterModus) != 0) return;
-  einmal = true;
-  std::atexit(Wiederherstellen);
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) Installiere(s);
+  static bool eingerichtet = false;
+  if (ModusGesetzt || !isatty(STDIN_FILENO) || !ImVordergrund(STDIN_FILENO)) return;
+  if (!eingerichtet) {
+    if (tcgetattr(STDIN_FILENO, &AlterModus) != 0) return;
+    eingerichtet = true;
+    std::atexit(Wiederherstellen);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) Installiere(s);
+  }
   SetzeRohmodus();
 }
 
 void TTerminal::StelleModusWiederHer() { Wiederherstellen(); }
 
-bool TTerminal::IstTerminal() const { return isatty(FFd) != 0; }
+bool TTerminal::IstTerminal() const { return isatty(FFd) && ImVordergrund(FFd); }
 
 int TTerminal::Anzahl() {
   if (!IstTerminal()) return -1;
+  if (FFd == STDIN_FILENO) SetzeTastenModus();
   Fuelle(0);
   Zerlege(false);
   // A sequence not yet complete gives at least one key.

@@ -12,6 +12,7 @@ class TTerminal {
  public:
   explicit TTerminal(int fd) : FFd(fd) {}
 
+  // A terminal that this process may read (not as a background job).
   bool IstTerminal() const;
   // Keys waiting (what can be read without waiting is read and parsed; an
   // unfinished sequence counts 1); -1 without a terminal.
@@ -20,8 +21,9 @@ class TTerminal {
   bool Lies(TEingabeEreignis& ereignis);
 
   // Non-canonical input without echo on the process's standard input, undone
-  // at exit and on SIGINT, SIGTERM and SIGHUP. Does nothing when standard
-  // input is no terminal or the mode is set already.
+  // at exit and on SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGTSTP (set again
+  // when the process goes on). Does nothing when standard input is no
+  // terminal, the process runs as a background job, or the mode is set.
   static void SetzeTastenModus();
   static void StelleModusWiederHer();
 

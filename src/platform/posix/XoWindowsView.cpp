@@ -234,6 +234,12 @@ std::u16string VollerPfad(std::u16string_view eingabe, std::u16string_view aktue
   return Normalisiere(std::u16string_view(basis).substr(0, w), ganz);
 }
 
+bool IstRelativ(std::u16string_view pfad) {
+  auto trenner = [](char16_t c) { return c == u'\\' || c == u'/'; };
+  if (pfad.size() >= 2 && trenner(pfad[0]) && trenner(pfad[1])) return false;
+  return !(IstLaufwerk(pfad) && pfad.size() >= 3 && trenner(pfad[2]));
+}
+
 bool PfadZuNativ(std::u16string_view pfad, std::string& nativ, uint32_t& fehler) {
   if (pfad.starts_with(u"\\\\?\\") || pfad.starts_with(u"\\\\.\\")) pfad.remove_prefix(4);
   if (pfad.starts_with(u"\\\\") || pfad.starts_with(u"UNC\\")) {

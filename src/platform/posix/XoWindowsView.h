@@ -26,6 +26,8 @@ std::u16string PfadAusNativ(std::string_view pfad);
 // folder given in the Windows view ("Z:\home\a"). "/" counts as "\", "."
 // and ".." are resolved, wildcards stay. Empty in, empty out.
 std::u16string VollerPfad(std::u16string_view pfad, std::u16string_view aktuell);
+// Does the expansion of the path depend on the current folder?
+bool IstRelativ(std::u16string_view pfad);
 // A full Windows path as a native path. Fails with the Win32 error code for
 // a drive that is not ready or a network path (fehler PathNotFound or
 // BadNetpath) and for a name that Windows refuses (InvalidName).

@@ -1,0 +1,125 @@
+#include "XoRename.h"
+
+#include <gtest/gtest.h>
+
+#include "../program/XoLaufdaten.h"
+#include "XoFakeSystem.h"
+
+namespace {
+using Namen = std::vector<std::u16string>;
+
+const std::u16string Fehlschlag = u"<BEEP>\r\nDie Datei \"C:\\M\\a_x.txt\" konnte nicht in \"%s\" umbenannt werden, (Taste)...";
+
+class RenameTest : public ::testing::Test {
+ protected:
+  RenameTest() {
+    Lauf.Paar(u"_x", u"_y");
+    Fs.Datei(u"C:\\M\\a_x.txt", "inhalt", faReadOnly | faHidden);
+  }
+  TFakeLauf Lauf;
+  TFakeSystem& Fs = Lauf.Fs;
+};
+
+TEST_F(RenameTest, NurDieGewaehlteArtWirdUmbenannt) {
+  struct TFall {
+    int32_t Bereich;
+    bool IstOrdner, Umbenannt;
+  };
+  const TFall faelle[] = {{1, false, true}, {1, true, false}, {2, false, false},
+                          {2, true, true},  {3, false, true}, {3, true, true}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(testing::Message() << f.Bereich << " " << f.IstOrdner);
+    TFakeLauf lauf;
+    lauf.Paar(u"_x", u"_y");
+    lauf.Fs.Datei(u"C:\\M\\a_x.txt");
+    Bereich = f.Bereich;
+    AlterName = u"unberührt";
+    RenameEintrag(u"C:\\M\\", u"a_x.txt", f.IstOrdner);
+    EXPECT_EQ(lauf.Fs.Existiert(u"C:\\M\\a_y.txt"), f.Umbenannt);
+    EXPECT_EQ(AnzahlOrdner, f.Umbenannt && f.IstOrdner ? 1 : 0);
+    EXPECT_EQ(AnzahlDateien, f.Umbenannt && !f.IstOrdner ? 1 : 0);
+    if (!f.Umbenannt) {
+      EXPECT_EQ(AlterName, u"unberührt");  // the builder was not asked
+    }
+  }
+}
+
+TEST_F(RenameTest, GleicherNameBleibtGanzUnberuehrt) {
+  Fs.Datei(u"C:\\M\\ohne.txt", {}, faReadOnly);
+  RenameEintrag(u"C:\\M\\", u"ohne.txt", false);
+  EXPECT_EQ(Fs.Aufrufe.MoveEintrag + Fs.Aufrufe.SetAttribute + Fs.Aufrufe.CreateDatei, 0);
+  EXPECT_TRUE(Lauf.Log.empty());
+  EXPECT_EQ(Lauf.Konsole.Ausgabe, u"");
+  EXPECT_EQ(AnzahlDateien, 0);
+  RenameEintrag(u"C:\\M\\", u".", true);
+  RenameEintrag(u"C:\\M\\", u"..", true);
+  EXPECT_EQ(Fs.Aufrufe.GetAttribute, 0);
+}
+
+TEST_F(RenameTest, AttributeBleibenErhalten) {
+  RenameEintrag(u"C:\\M\\", u"a_x.txt", false);
+  EXPECT_EQ(Fs.Attribute(u"C:\\M\\a_y.txt"), faReadOnly | faHidden);
+  EXPECT_EQ(Fs.Inhalt(u"C:\\M\\a_y.txt"), "inhalt");
+  EXPECT_EQ(Fs.AttributSchreiben, (Namen{u"C:\\M\\a_x.txt=0", u"C:\\M\\a_y.txt=3"}));
+  EXPECT_EQ(Lauf.Log, (Namen{u"C:\\M\\a_x.txt\tC:\\M\\a_y.txt"}));
+  EXPECT_EQ(AnzahlDateien, 1);
+  EXPECT_EQ(Lauf.Konsole.Ausgabe, u"");
+}
+
+TEST_F(RenameTest, FehlschlagNach101VersuchenMitMeldungUndTaste) {
+  Fs.Datei(u"C:\\M\\b_x.txt");
+  Fs.MoveFehler = {u"C:\\M\\a_x.txt", u"C:\\M\\b_x.txt"};
+  Lauf.Konsole.EingabeIstKonsole = true;
+  Lauf.Konsole.Ereignisse = {TTestKonsole::TasteUnten(u'j'), TTestKonsole::TasteUnten(u'k'),
+                             TTestKonsole::TasteUnten(u'l')};
+  RenameEintrag(u"C:\\M\\", u"a_x.txt", false);
+  EXPECT_EQ(Fs.Aufrufe.MoveEintrag, 101);
+  EXPECT_EQ(Fs.Attribute(u"C:\\M\\a_x.txt"), faReadOnly | faHidden);  // put back
+  EXPECT_EQ(Lauf.Konsole.Ereignisse.size(), 2u);                        // one key taken
+  RenameEintrag(u"C:\\M\\", u"b_x.txt", true);
+  EXPECT_EQ(Lauf.Konsole.Ereignisse.size(), 1u);
+  // Each message begins with a line end of its own and ends without one.
+  EXPECT_EQ(Lauf.Konsole.Ausgabe, Format(Fehlschlag, {u"a_y.txt"}) +
+                                      u"<BEEP>\r\nDie Datei \"C:\\M\\b_x.txt\" konnte nicht in \"b_y.txt\" "
+                                      u"umbenannt werden, (Taste)...");
+  EXPECT_EQ(AnzahlDateien + AnzahlOrdner, 0);
+  EXPECT_TRUE(Lauf.Log.empty());
+}
+
+TEST_F(RenameTest, UnerlaubteZeichenScheiternBeimSystem) {
+  Lauf.Ersetz = {u"_x", u"?"};
+  RenameEintrag(u"C:\\M\\", u"a_x.txt", false);
+  EXPECT_EQ(Fs.Aufrufe.MoveEintrag, 101);
+  EXPECT_EQ(Lauf.Konsole.Ausgabe, Format(Fehlschlag, {u"a?.txt"}));
+  EXPECT_TRUE(Fs.Existiert(u"C:\\M\\a_x.txt"));
+}
+
+TEST_F(RenameTest, NeuerNameMitPfadzeichenWirdNieVerschoben) {
+  Fs.Ordner(u"C:\\M\\a");
+  for (std::u16string z : {u"\\", u"/", u":"}) {
+    SCOPED_TRACE(U8(z));
+    Lauf.Ersetz = {u"_x", z};
+    Lauf.Konsole.Ausgabe.clear();
+    Fs.Aufrufe = {};
+    RenameEintrag(u"C:\\M\\", u"a_x.txt", false);
+    EXPECT_EQ(Fs.Aufrufe.MoveEintrag, 0);
+    EXPECT_EQ(Fs.Aufrufe.SetAttribute, 0);
+    EXPECT_EQ(Fs.Aufrufe.CreateDatei, 0);
+    EXPECT_EQ(Lauf.Konsole.Ausgabe, Format(Fehlschlag, {u"a" + z + u".txt"}));
+    EXPECT_EQ(Fs.Baum(u"C:\\M\\"), (Namen{u"a\\", u"a_x.txt"}));
+    EXPECT_TRUE(Lauf.Log.empty());
+  }
+}
+
+TEST_F(RenameTest, OhneLesbareAttributeWirdNichtsZurueckgeschrieben) {
+  Fs.AttributFehler.insert(u"C:\\M\\a_x.txt");
+  RenameEintrag(u"C:\\M\\", u"a_x.txt", false);
+  EXPECT_TRUE(Fs.Existiert(u"C:\\M\\a_y.txt"));
+  Fs.Datei(u"C:\\M\\b_x.txt");
+  Fs.AttributFehler.insert(u"C:\\M\\b_x.txt");
+  Fs.MoveFehler.insert(u"C:\\M\\b_x.txt");
+  RenameEintrag(u"C:\\M\\", u"b_x.txt", false);
+  EXPECT_EQ(Fs.AttributSchreiben, (Namen{u"C:\\M\\a_x.txt=0", u"C:\\M\\b_x.txt=0"}));
+  EXPECT_EQ(AnzahlDateien, 1);
+}
+}  // namespace

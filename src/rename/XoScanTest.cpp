@@ -1,0 +1,252 @@
+#include "XoScan.h"
+
+#include <gtest/gtest.h>
+
+#include "../program/XoLaufdaten.h"
+#include "XoFakeSystem.h"
+
+namespace {
+using Namen = std::vector<std::u16string>;
+
+class ScanTest : public ::testing::Test {
+ protected:
+  TFakeLauf Lauf;
+  TFakeSystem& Fs = Lauf.Fs;
+
+  // Pushes Esc into the console input after the n-th successful move.
+  void EscNachMove(int n) {
+    Lauf.Konsole.EingabeIstKonsole = true;
+    Fs.NachMove = [this, n](std::u16string_view, std::u16string_view) {
+      if (static_cast<int>(Fs.Moves.size()) == n) Lauf.Konsole.Ereignisse.push_back(TTestKonsole::TasteUnten(0, 27));
+    };
+  }
+};
+
+TEST_F(ScanTest, OrdnerVorDateienAusEinerMomentaufnahme) {
+  Fs.Datei(u"C:\\M\\x.txt");
+  Fs.Ordner(u"C:\\M\\x");
+  Fs.Datei(u"C:\\M\\ax.txt");
+  Lauf.Paar(u"x", u"xx");
+  ScanOrdner(u"C:\\M\\");
+  // Each entry once, folders first, files in listing order; no new name is
+  // met again.
+  EXPECT_EQ(Fs.Moves, (Namen{u"C:\\M\\x>C:\\M\\xx", u"C:\\M\\x.txt>C:\\M\\xx.txt", u"C:\\M\\ax.txt>C:\\M\\axx.txt"}));
+  EXPECT_EQ(Lauf.Log, (Namen{u"C:\\M\\x\tC:\\M\\xx", u"C:\\M\\x.txt\tC:\\M\\xx.txt", u"C:\\M\\ax.txt\tC:\\M\\axx.txt"}));
+  EXPECT_EQ(AnzahlOrdner, 1);
+  EXPECT_EQ(AnzahlDateien, 2);
+  EXPECT_EQ(Fs.Aufrufe.ListEintraege, 1);  // one listing for both kinds
+}
+
+TEST_F(ScanTest, MusterWaehltAusUndUnterordnerWerdenAlleBetreten) {
+  Indatei = u"C:\\M\\*.txt";
+  Unterordner = true;
+  Fs.Datei(u"C:\\M\\a.txt");
+  Fs.Datei(u"C:\\M\\a.doc");
+  Fs.Datei(u"C:\\M\\S1\\a.txt");
+  Fs.Datei(u"C:\\M\\S1\\T\\a.txt");
+  Fs.Datei(u"C:\\M\\S2\\a.txt");
+  Fs.Ordner(u"C:\\M\\S3.txt");  // a folder whose name matches
+  Lauf.Paar(u"a", u"b");
+  Lauf.Paar(u"S3", u"S4");
+  ScanOrdnerRekursiv(u"C:\\M\\");
+  EXPECT_EQ(Fs.Moves, (Namen{u"C:\\M\\S3.txt>C:\\M\\S4.txt", u"C:\\M\\a.txt>C:\\M\\b.txt",
+                             u"C:\\M\\S1\\a.txt>C:\\M\\S1\\b.txt", u"C:\\M\\S1\\T\\a.txt>C:\\M\\S1\\T\\b.txt",
+                             u"C:\\M\\S2\\a.txt>C:\\M\\S2\\b.txt"}));
+  EXPECT_TRUE(Fs.Existiert(u"C:\\M\\a.doc"));
+  EXPECT_FALSE(Abbruch);
+}
+
+TEST_F(ScanTest, UmbenannterOrdnerWirdUnterNeuemNamenBetreten) {
+  Unterordner = true;
+  Fs.Datei(u"C:\\M\\Alt\\f.txt");
+  Lauf.Paar(u"Alt", u"Neu");
+  Lauf.Paar(u"f", u"g");
+  ScanOrdnerRekursiv(u"C:\\M\\");
+  EXPECT_EQ(Lauf.Log, (Namen{u"C:\\M\\Alt\tC:\\M\\Neu", u"C:\\M\\Neu\\f.txt\tC:\\M\\Neu\\g.txt"}));
+  EXPECT_EQ(Fs.Baum(u"C:\\M\\"), (Namen{u"Neu\\", u"Neu\\g.txt"}));
+}
+
+TEST_F(ScanTest, EigeneDateienBleibenNachAsciiVergleich) {
+  struct TFall {
+    const char16_t* Datei;
+    std::u16string* Wert;  // run-state value that names it; nullptr: the program
+    const char16_t* Gesetzt;
+    bool Bleibt;
+  };
+  const TFall faelle[] = {
+      {u"prog_x.exe", nullptr, u"c:\\m\\PROG_X.EXE", true},
+      {u"liste_x.dat", &Listendatei, u"C:\\M\\LISTE_x.dat", true},
+      {u"log_x.log", &Logdatei, u"c:\\M\\Log_X.log", true},
+      {u"\u00e4_x.dat", &Listendatei, u"C:\\M\\\u00c4_x.dat", false},  // no folding beyond ASCII
+      {u"rel_x.log", &Logdatei, u"rel_x.log", false},                  // a relative path is not recognised
+      {u"pfad_x.dat", &Listendatei, u"C:\\M\\.\\pfad_x.dat", false},    // nor is an unnormalised one
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(U8(f.Datei));
+    TFakeLauf lauf;
+    lauf.Paar(u"_x", u"_y");
+    lauf.Fs.Datei(std::u16string(u"C:\\M\\") + f.Datei);
+    if (f.Wert)
+      *f.Wert = f.Gesetzt;
+    else
+      lauf.Fs.ProgrammPfad = f.Gesetzt;
+    ScanOrdner(u"C:\\M\\");
+    EXPECT_EQ(lauf.Fs.Existiert(std::u16string(u"C:\\M\\") + f.Datei), f.Bleibt);
+    EXPECT_EQ(AnzahlDateien, f.Bleibt ? 0 : 1);
+  }
+}
+
+TEST_F(ScanTest, OrdnerDieNichtGelistetWerdenKoennenTragenNichtsBei) {
+  const std::u16string lang247 = u"C:\\" + std::u16string(243, u'a') + u"\\";
+  const std::u16string lang248 = u"C:\\" + std::u16string(244, u'b') + u"\\";
+  ASSERT_EQ(lang247.size(), 247u);
+  struct TFall {
+    std::u16string Ordner, Muster;
+    bool Umbenannt;
+  };
+  const TFall faelle[] = {
+      {lang247, u"*.txt", true},
+      {lang248, u"*.txt", false},
+      {u"C:\\a:b\\", u"*.txt", false},
+      {u"C:\\a<b\\", u"*.txt", false},
+      {u"C:\\ok\\", u"*.txt", true},
+      {u"C:\\ok\\", u"a|*.txt", false},
+      {u"C:\\ok\\", u"  ", false},
+      {u"C:\\ok\\", u"a[b", false},   // invalid pattern
+      {u"C:\\ok\\", u"[]*", false},
+      {u"C:\\fehlt\\", u"*.txt", false},
+      {u"C:\\gesperrt\\", u"*.txt", false},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(U8(f.Ordner + u" " + f.Muster));
+    TFakeLauf lauf;
+    lauf.Paar(u"a", u"z");
+    for (auto o : {lang247, lang248, std::u16string(u"C:\\a:b\\"), std::u16string(u"C:\\a<b\\"),
+                   std::u16string(u"C:\\ok\\"), std::u16string(u"C:\\gesperrt\\")}) {
+      lauf.Fs.Datei(o + u"a.txt");
+    }
+    lauf.Fs.ListFehler.insert(u"C:\\gesperrt\\");
+    Indatei = f.Ordner + f.Muster;
+    ScanOrdner(f.Ordner);
+    EXPECT_EQ(AnzahlDateien, f.Umbenannt ? 1 : 0);
+    EXPECT_EQ(lauf.Konsole.Ausgabe, u"");
+  }
+}
+
+TEST_F(ScanTest, UngueltigesMusterBesuchtTrotzdemJedenOrdner) {
+  Indatei = u"C:\\M\\a[b";
+  Unterordner = true;
+  Fs.Datei(u"C:\\M\\a.txt");
+  Fs.Datei(u"C:\\M\\S1\\a.txt");
+  Fs.Datei(u"C:\\M\\S1\\T\\a.txt");
+  Lauf.Paar(u"a", u"z");
+  ScanOrdnerRekursiv(u"C:\\M\\");
+  EXPECT_TRUE(Fs.Moves.empty());
+  EXPECT_EQ(Fs.Aufrufe.ListEintraege, 6);  // each of the three folders: entries, then subfolders
+}
+
+TEST_F(ScanTest, LinksZaehlenNachIhremZiel) {
+  Unterordner = true;
+  Fs.Datei(u"C:\\Ziel\\a_x.txt");
+  Fs.Link(u"C:\\M\\lo_x", u"C:\\Ziel", true);      // a link to a folder
+  Fs.Link(u"C:\\M\\lw_x", u"C:\\Fehlt", true);     // a link whose folder is missing
+  Lauf.Paar(u"_x", u"_y");
+  ScanOrdnerRekursiv(u"C:\\M\\");
+  EXPECT_EQ(AnzahlOrdner, 1);
+  EXPECT_EQ(AnzahlDateien, 2);  // the dangling link counts as a file, the folder's file too
+  EXPECT_EQ(Fs.Baum(u"C:\\M\\"), (Namen{u"lo_y@", u"lw_y@"}));
+  EXPECT_TRUE(Fs.Existiert(u"C:\\Ziel\\a_y.txt"));  // entered through the link
+
+  TFakeLauf nurOrdner;
+  Bereich = BereichOrdner;
+  nurOrdner.Paar(u"_x", u"_y");
+  nurOrdner.Fs.Link(u"C:\\M\\lw_x", u"C:\\Fehlt", true);
+  ScanOrdner(u"C:\\M\\");
+  EXPECT_TRUE(nurOrdner.Fs.Existiert(u"C:\\M\\lw_x"));
+}
+
+TEST_F(ScanTest, OrdnertestNachFehlercode) {
+  Fs.Ordner(u"C:\\M\\o");
+  Fs.Datei(u"C:\\M\\d");
+  Fs.AttributFehler.insert(u"C:\\M\\gesperrt");
+  EXPECT_TRUE(IstOrdnerEintrag(u"C:\\M\\o"));
+  EXPECT_FALSE(IstOrdnerEintrag(u"C:\\M\\d"));
+  EXPECT_FALSE(IstOrdnerEintrag(u"C:\\M\\fehlt"));
+  EXPECT_FALSE(IstOrdnerEintrag(u"C:\\Fehlt\\fehlt"));
+  EXPECT_TRUE(IstOrdnerEintrag(u"C:\\M\\gesperrt"));  // access denied counts as a folder
+}
+
+TEST_F(ScanTest, ListenGebenVollePfadeInListenfolge) {
+  Fs.Datei(u"C:\\M\\b.txt");
+  Fs.Ordner(u"C:\\M\\Sub.txt");
+  Fs.Datei(u"C:\\M\\a.TXT", {}, faHidden | faSysFile | faReadOnly);
+  Fs.Datei(u"C:\\M\\c.doc");
+  EXPECT_EQ(GetOrdnerListe(u"C:\\M\\", u"*.*"), (Namen{u"C:\\M\\Sub.txt"}));
+  EXPECT_EQ(GetDateiListe(u"C:\\M\\", u"*.txt"), (Namen{u"C:\\M\\b.txt", u"C:\\M\\a.TXT"}));
+  EXPECT_THROW(GetDateiListe(u"C:\\M\\", u"[b"), EFehler);
+  EXPECT_THROW(GetOrdnerListe(u"C:\\Fehlt\\", u"*"), EFehler);
+  Fs.ListFehler.insert(u"C:\\M\\");
+  EXPECT_EQ(GetDateiListe(u"C:\\M\\", u"*.txt"), Namen{});
+}
+
+TEST_F(ScanTest, EscWirdVorJedemEintragUndJedemUnterordnerGefragt) {
+  Indatei = u"C:\\M\\*.txt";
+  Unterordner = true;
+  Lauf.Konsole.EingabeIstKonsole = true;
+  Fs.Datei(u"C:\\M\\a.txt");
+  Fs.Datei(u"C:\\M\\b.txt");
+  Fs.Datei(u"C:\\M\\c.doc");
+  Fs.Datei(u"C:\\M\\S1\\a.txt");
+  Fs.Ordner(u"C:\\M\\S2");
+  Lauf.Paar(u"a", u"z");
+  ScanOrdnerRekursiv(u"C:\\M\\");
+  // a.txt, b.txt; before S1; S1\a.txt; before S2. An empty list polls nothing.
+  EXPECT_EQ(Fs.Aufrufe.GetEreignisAnzahl, 5);
+  EXPECT_FALSE(Abbruch);
+}
+
+TEST_F(ScanTest, EscHaeltVorDemNaechstenEintragAn) {
+  Unterordner = true;
+  Fs.Datei(u"C:\\M\\a1.txt");
+  Fs.Datei(u"C:\\M\\a2.txt");
+  Fs.Datei(u"C:\\M\\a3.txt");
+  Fs.Datei(u"C:\\M\\S\\a4.txt");
+  Lauf.Paar(u"a", u"z");
+  EscNachMove(1);
+  ScanOrdnerRekursiv(u"C:\\M\\");
+  EXPECT_TRUE(Abbruch);
+  EXPECT_EQ(Fs.Moves, (Namen{u"C:\\M\\a1.txt>C:\\M\\z1.txt"}));
+  EXPECT_EQ(Lauf.Log.size(), 1u);
+}
+
+TEST_F(ScanTest, EscHaeltVorDemNaechstenUnterordnerAn) {
+  Unterordner = true;
+  Fs.Datei(u"C:\\M\\a1.txt");
+  Fs.Datei(u"C:\\M\\S\\a2.txt");
+  Lauf.Paar(u"a", u"z");
+  EscNachMove(1);
+  ScanOrdnerRekursiv(u"C:\\M\\");
+  EXPECT_TRUE(Abbruch);
+  EXPECT_EQ(Fs.Moves.size(), 1u);
+  EXPECT_EQ(Fs.Aufrufe.ListEintraege, 2);  // S was never listed
+}
+
+TEST_F(ScanTest, EinAufrufProEintragOhneWiederholteListen) {
+  // The walk touches each entry a fixed number of times, whatever the
+  // folder's size: one listing for the entries, one for the subfolders.
+  for (int n : {10, 200}) {
+    SCOPED_TRACE(n);
+    TFakeLauf lauf;
+    lauf.Paar(u"a", u"b");
+    Unterordner = true;
+    for (int i = 0; i < n; ++i) lauf.Fs.Datei(u"C:\\M\\a" + IntToStr(i) + u".txt");
+    ScanOrdnerRekursiv(u"C:\\M\\");
+    EXPECT_EQ(AnzahlDateien, n);
+    EXPECT_EQ(lauf.Fs.Aufrufe.ListEintraege, 2);
+    EXPECT_EQ(lauf.Fs.Aufrufe.MoveEintrag, n);
+    EXPECT_EQ(lauf.Fs.Aufrufe.SetAttribute, 2 * n);
+    EXPECT_EQ(lauf.Fs.Aufrufe.CreateDatei, 1);
+    EXPECT_EQ(lauf.Fs.Aufrufe.Write, n + 1);
+  }
+}
+}  // namespace

@@ -1,0 +1,121 @@
+#include "XoUndo.h"
+
+#include <gtest/gtest.h>
+
+#include "../program/XoLaufdaten.h"
+#include "XoFakeSystem.h"
+
+namespace {
+using Namen = std::vector<std::u16string>;
+
+const std::u16string LogPfad = u"C:\\Bin\\umbenenner.log";
+
+std::string Utf16Log(std::u16string_view text) {
+  std::string b = "\xFF\xFE";
+  for (char16_t c : text) {
+    b += char(c & 0xFF);
+    b += char(c >> 8);
+  }
+  return b;
+}
+
+class UndoTest : public ::testing::Test {
+ protected:
+  void Log(std::u16string_view text) { Fs.Datei(LogPfad, Utf16Log(text)); }
+  TFakeLauf Lauf;
+  TFakeSystem& Fs = Lauf.Fs;
+};
+
+TEST_F(UndoTest, VonDerLetztenZeileZurErsten) {
+  Ruecksetzen = true;
+  Fs.Ordner(u"C:\\M\\Neu", faReadOnly);
+  Fs.Datei(u"C:\\M\\Neu\\g.txt", "g", faHidden);
+  Fs.Datei(u"C:\\M\\y.txt");
+  Log(u"C:\\M\\x.txt\tC:\\M\\y.txt\r\nC:\\M\\Alt\tC:\\M\\Neu\r\nC:\\M\\Neu\\f.txt\tC:\\M\\Neu\\g.txt\r\n");
+  std::string vorher = Fs.Inhalt(LogPfad);
+  UndoUmbenennung();
+  EXPECT_EQ(Fs.Moves, (Namen{u"C:\\M\\Neu\\g.txt>C:\\M\\Neu\\f.txt", u"C:\\M\\Neu>C:\\M\\Alt",
+                             u"C:\\M\\y.txt>C:\\M\\x.txt"}));
+  EXPECT_EQ(Fs.Baum(u"C:\\M\\"), (Namen{u"Alt\\", u"Alt\\f.txt", u"x.txt"}));
+  EXPECT_EQ(AnzahlOrdner, 1);
+  EXPECT_EQ(AnzahlDateien, 2);
+  EXPECT_EQ(Fs.Attribute(u"C:\\M\\Alt\\f.txt"), faHidden);
+  EXPECT_EQ(Fs.Attribute(u"C:\\M\\Alt"), faDirectory | faReadOnly);
+  EXPECT_EQ(Fs.Inhalt(LogPfad), vorher);
+  EXPECT_EQ(Lauf.Konsole.Ausgabe, u"");
+}
+
+TEST_F(UndoTest, FeldregelUndUebergangeneZeilen) {
+  Fs.Datei(u"C:\\M\\b");
+  Fs.Datei(u"C:\\M\\d");
+  Fs.Datei(u"C:\\M\\e");
+  Log(u"C:\\M\\a|C:\\M\\b\r\n\r\n  \r\nnur ein Feld\r\nC:\\M\\e\tC:\\M\\e\r\n\t C:\\M\\c \t\t C:\\M\\d\tRest\r\n");
+  UndoUmbenennung();
+  EXPECT_EQ(Fs.Moves, (Namen{u"C:\\M\\d>C:\\M\\c", u"C:\\M\\b>C:\\M\\a"}));
+  EXPECT_EQ(AnzahlDateien, 2);
+  EXPECT_EQ(Lauf.Konsole.Ausgabe, u"");
+}
+
+TEST_F(UndoTest, LeereOderFehlendeLogdatei) {
+  struct TFall {
+    const char* Name;
+    bool Da;
+    std::string Inhalt;
+    std::u16string Meldung;
+  };
+  const std::u16string leer = u"<BEEP>\r\nDie Logdatei \"C:\\Bin\\umbenenner.log\" ist leer!\r\n";
+  const TFall faelle[] = {
+      {"null Bytes", true, "", leer},
+      {"nur BOM", true, "\xFF\xFE", leer},
+      {"nur Leerzeilen", true, Utf16Log(u"\r\n \r\n\t\r\n"), u""},
+      {"fehlt", false, "", u"<BEEP>\r\nDie Logdatei \"C:\\Bin\\umbenenner.log\" konnte nicht geladen werden!\r\n"},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.Name);
+    TFakeLauf lauf;
+    if (f.Da) lauf.Fs.Datei(LogPfad, f.Inhalt);
+    UndoUmbenennung();
+    EXPECT_EQ(lauf.Konsole.Ausgabe, f.Meldung);
+    EXPECT_EQ(lauf.Fs.Aufrufe.MoveEintrag, 0);
+    EXPECT_EQ(AnzahlDateien + AnzahlOrdner, 0);
+  }
+}
+
+TEST_F(UndoTest, GescheiterteZeileMeldetUndWartetUndGehtWeiter) {
+  Lauf.Konsole.EingabeIstKonsole = true;
+  Lauf.Konsole.Ereignisse = {TTestKonsole::TasteUnten(u'x')};
+  Fs.Datei(u"C:\\M\\a", {}, faReadOnly);
+  Fs.Datei(u"C:\\M\\b", {}, faReadOnly);  // the old name is taken again
+  Fs.Datei(u"C:\\M\\d");
+  Log(u"C:\\M\\c\tC:\\M\\d\r\nC:\\M\\a\tC:\\M\\b\r\n");
+  UndoUmbenennung();
+  EXPECT_EQ(Fs.Aufrufe.MoveEintrag, 102);
+  EXPECT_EQ(Fs.Attribute(u"C:\\M\\b"), faReadOnly);  // put back
+  EXPECT_TRUE(Lauf.Konsole.Ereignisse.empty());
+  EXPECT_EQ(Lauf.Konsole.Ausgabe,
+            u"<BEEP>\r\nDie Datei \"C:\\M\\b\" konnte nicht in \"a\" rückumbenannt werden, (Taste)...");
+  EXPECT_TRUE(Fs.Existiert(u"C:\\M\\c"));
+  EXPECT_EQ(AnzahlDateien, 1);
+}
+
+TEST_F(UndoTest, OhneLesbareAttributeZaehltAlsOrdnerUndSchreibtNichtsZurueck) {
+  Fs.Datei(u"C:\\M\\b");
+  Fs.AttributFehler.insert(u"C:\\M\\b");
+  Log(u"C:\\M\\a\tC:\\M\\b\r\n");
+  UndoUmbenennung();
+  EXPECT_TRUE(Fs.Existiert(u"C:\\M\\a"));
+  EXPECT_EQ(AnzahlOrdner, 1);
+  EXPECT_EQ(Fs.AttributSchreiben, (Namen{u"C:\\M\\b=0"}));
+}
+
+TEST_F(UndoTest, ZweitesUndoScheitertAnJederZeile) {
+  Fs.Datei(u"C:\\M\\b");
+  Log(u"C:\\M\\a\tC:\\M\\b\r\n");
+  UndoUmbenennung();
+  EXPECT_EQ(AnzahlDateien, 1);
+  UndoUmbenennung();
+  EXPECT_EQ(AnzahlDateien, 1);
+  EXPECT_EQ(Fs.Aufrufe.MoveEintrag, 1 + 101);
+  EXPECT_EQ(Lauf.Konsole.Beeps, 1);
+}
+}  // namespace

@@ -1,0 +1,108 @@
+// An in-memory file system in the program's Windows view, for logic tests:
+// a tree of folders, files and links under drive letters, with a switch for
+// names that ignore letter case, attributes, chosen failures, and counts of
+// the calls made. Console and text operations go on to another system (the
+// platform's, or a TTestKonsole), so output and keys work as usual.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "XoTestHilfen.h"
+#include "platform/XoPlatform.h"
+#include "system/XoHilfen.h"
+
+class TFakeSystem : public TSystemWeiterleitung {
+ public:
+  // Installs itself as the system in force; the destructor puts back the
+  // one that was in force before.
+  explicit TFakeSystem(TSystem& weiter = PlatformSystem());
+  ~TFakeSystem() override;
+
+  // --- Building and looking at the tree (full paths such as "C:\M\a.txt";
+  // missing parent folders are made) -----------------------------------
+  void Ordner(std::u16string_view pfad, uint32_t attribute = 0);
+  void Datei(std::u16string_view pfad, std::string inhalt = {}, uint32_t attribute = faArchive);
+  // A symbolic link to ziel (a full path), listed as a folder when aufOrdner.
+  void Link(std::u16string_view pfad, std::u16string_view ziel, bool aufOrdner);
+  bool Existiert(std::u16string_view pfad) const;
+  std::string Inhalt(std::u16string_view pfad) const;
+  // The entry's own attributes (a link not followed); -1 when missing.
+  int64_t Attribute(std::u16string_view pfad) const;
+  // Every path below the folder, relative, sorted; folders end with "\",
+  // links with "@".
+  std::vector<std::u16string> Baum(std::u16string_view ordner) const;
+  // The names in a folder in listing order.
+  std::vector<std::u16string> Namen(std::u16string_view ordner) const;
+
+  // --- Switches ------------------------------------------------------------
+  bool GrossKleinEgal = true;                // names alike in a-z/A-Z
+  std::u16string ProgrammPfad = u"C:\\Bin\\umbenenner.exe";
+  std::set<std::u16string> MoveFehler;       // moves from these paths fail
+  std::set<std::u16string> ListFehler;       // listings of these folders are denied
+  std::set<std::u16string> AttributFehler;   // attribute reads of these paths are denied
+  std::set<std::u16string> LeseFehler;       // these files cannot be read
+  std::set<std::u16string> CreateFehler;     // these files cannot be created
+  std::set<int> WriteFehler;     // these Write calls (counted from 1) fail
+  size_t WriteTeil = 0;          // bytes of a failing write that land in the file
+  std::set<int> TruncateFehler;  // these Truncate calls fail
+  // Called before every move attempt, and after every successful move.
+  std::function<void(std::u16string_view alt, std::u16string_view neu)> VorMove, NachMove;
+
+  // --- Counts of calls -----------------------------------------------------
+  struct TAufrufe {
+    int GetFullPath = 0, GetAttribute = 0, SetAttribute = 0, CanOpen = 0, ListEintraege = 0, MoveEintrag = 0,
+        DeleteDatei = 0, ReadDatei = 0, CreateDatei = 0, Write = 0, Truncate = 0, GetEreignisAnzahl = 0;
+  } Aufrufe;
+  // Every successful move, as "alt>neu".
+  std::vector<std::u16string> Moves;
+  // Every SetAttribute call, as "pfad=wert" (wert in decimal).
+  std::vector<std::u16string> AttributSchreiben;
+
+  // --- TSystem ---------------------------------------------------------------
+  int GetEreignisAnzahl() override;
+  std::u16string GetProgrammPfad() override { return ProgrammPfad; }
+  std::u16string GetFullPath(std::u16string_view pfad, uint32_t& fehler) override;
+  int64_t GetAttribute(std::u16string_view pfad, bool linkFolgen, uint32_t* fehler) override;
+  bool SetAttribute(std::u16string_view pfad, uint32_t attribute) override;
+  bool CanOpen(std::u16string_view pfad) override;
+  bool ListEintraege(std::u16string_view suchpfad, std::vector<TVerzeichnisEintrag>& eintraege,
+                     uint32_t& fehler) override;
+  bool MoveEintrag(std::u16string_view alt, std::u16string_view neu, uint32_t* fehler) override;
+  bool DeleteDatei(std::u16string_view pfad) override;
+  int64_t GetLaufwerkGroesse(std::u16string_view wurzel) override;
+  uint32_t ReadDatei(std::u16string_view pfad, std::string& inhalt) override;
+  std::unique_ptr<TSchreibDatei> CreateDatei(std::u16string_view pfad, uint32_t& fehler) override;
+
+  struct TKnoten;
+  class TSchreiber;
+
+ private:
+  TKnoten* Wurzel(char16_t laufwerk, bool anlegen);
+  TKnoten* Finde(std::u16string_view pfad, bool letztenLinkFolgen, uint32_t* fehler = nullptr) const;
+  TKnoten* Kind(const TKnoten* ordner, std::u16string_view name) const;
+  TKnoten* Anlegen(std::u16string_view pfad, uint32_t attribute);
+  TKnoten* FolgeLink(TKnoten* k, int tiefe) const;
+  bool GleicherName(std::u16string_view a, std::u16string_view b) const;
+
+  TSystem* FVorher;
+  std::vector<std::unique_ptr<TKnoten>> FWurzeln;
+};
+
+// One rename run in the fake: a recorded console with scripted keys, the
+// fake file system over it, and the run state at its start values with both
+// lists, Bereich 3, the program in C:\Bin\ and its list and log file beside it.
+class TFakeLauf {
+ public:
+  TFakeLauf();
+  ~TFakeLauf();
+  // Appends a search/replacement pair to ErsetzListe.
+  void Paar(std::u16string_view suche, std::u16string_view ersatz);
+
+  TTestKonsole Konsole;
+  TFakeSystem Fs{Konsole};
+  TStringList Log, Ersetz;
+};

@@ -1,0 +1,26 @@
+// A test system for the program driver: recorded console (TTestKonsole),
+// plus the process arguments, the program file and drives that do not answer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "XoTestHilfen.h"
+
+class TProgrammSystem : public TTestKonsole {
+ public:
+  TArgumente Argumente;
+  // Empty: the platform's own program path.
+  std::u16string ProgrammPfad;
+  // Drive roots (such as u"Q:\\") that answer as not ready.
+  std::vector<std::u16string> ToteLaufwerke;
+
+  TArgumente GetArgumente() override { return Argumente; }
+  std::u16string GetProgrammPfad() override;
+  int64_t GetLaufwerkGroesse(std::u16string_view wurzel) override;
+
+  // Sets the arguments as a POSIX argument list (argv[1..]).
+  void SetArgumente(std::vector<std::u16string> liste);
+  // Sets the arguments as a Windows command line.
+  void SetKommandozeile(std::u16string zeile);
+};

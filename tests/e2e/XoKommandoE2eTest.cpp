@@ -1,0 +1,138 @@
+// The command line end to end: help, refusals, the settings echo.
+#include <gtest/gtest.h>
+
+#include "XoE2e.h"
+
+namespace {
+std::string Ersetze(std::string text, const std::string& alt, const std::string& neu) {
+  for (size_t p = text.find(alt); p != std::string::npos; p = text.find(alt, p + neu.size()))
+    text.replace(p, alt.size(), neu);
+  return text;
+}
+
+class KommandoE2e : public TE2e {
+ protected:
+  // The help screen for this program, with the file-name parts of the log
+  // and list file.
+  std::string Hilfe(const std::string& log = {}, const std::string& liste = {}) const {
+    std::string text =
+        "Dieses Programm ersetzt Strings in Datei- und Ordnernamen.\r\n"
+        "\r\n"
+        "Syntax: {P} <Indatei> [/E:Logdatei] [/G] [/L:Listendatei] [/R] [/V] [/D|/O] [/?|/H]\r\n"
+        "\r\n"
+        "Indatei     =  Zu verändernder Datei-, Ordnername oder Wildcards (*?).\r\n"
+        "/E          =  In diese Datei werden alle umbenannten Datei- und Ordnernamen\r\n"
+        "               gespeichert. Standardmäßig wird die Datei \"{LOG}\"\r\n"
+        "               im Programmordner angelegt.\r\n"
+        "/G          =  Groß-/Kleinschreibung beachten.\r\n"
+        "/L          =  In dieser Datei stehen die vorzunehmenden Ersetzungen:\r\n"
+        "               Suchstring mit \"S ...\", Ersetzungsstring mit \"E ...\".\r\n"
+        "               Standardmäßig wird die Listendatei \"{LIST}\" im\r\n"
+        "               Programmordner geladen.\r\n"
+        "               Ein Anführungszeichen (\") am Anfang oder Ende im \"S\"-String\r\n"
+        "               bedeutet Anfang oder Ende des Namens.\r\n"
+        "/R          =  Setzt den letzten Ersetzungsdurchgang zurück aus der Datei\r\n"
+        "               \"{LOG}\" im Programmordner. Mit /E: kann eine andere\r\n"
+        "               Datei angegeben werden.\r\n"
+        "/V          =  Es werden auch Unterordner durchsucht.\r\n"
+        "/D oder /O  =  /D wandelt nur Datei- und /O nur Ordnernamen um. Wird keiner der\r\n"
+        "               Parameter angegeben, werden Datei- und Ordnernamen umgewandelt.\r\n"
+        "/? oder /H  =  Zeigt diese Hilfe.\r\n"
+        "\r\n"
+        "Beispiel1: {P} a:\\Test\\*.txt /G /V\r\n"
+        "Beispiel2: {P} d:\\Musik\\*.mp3 /L:Ersetzungen.dat /V\r\n"
+        "Beispiel3: {P} h:\\Lieder\\*.* /D /G /V\r\n"
+        "Beispiel4: {P} /R /E:Umbenannt.txt\r\n"
+        "\r\n";
+    std::string basis = ProgrammName().substr(0, ProgrammName().find('.'));
+    text = Ersetze(text, "{LOG}", log.empty() ? basis + ".log" : log);
+    text = Ersetze(text, "{LIST}", liste.empty() ? basis + ".dat" : liste);
+    return Ersetze(text, "{P}", ProgrammName());
+  }
+
+  // The output after the banner begins with erwartet (what follows belongs
+  // to the run).
+  void ErwarteAnfang(const TLauf& lauf, const std::string& erwartet) const {
+    EXPECT_EQ(lauf.ExitCode, 0);
+    std::string ist = NachKopf(lauf);
+    EXPECT_EQ(ist.substr(0, Kodiere(erwartet).size()), Kodiere(erwartet)) << Sichtbar(AlsUtf8(ist));
+  }
+};
+}  // namespace
+
+TEST_P(KommandoE2e, HelpSwitchesShowTheHelpAlone) {
+  for (const char* schalter : {"/?", "/H", "/h"}) {
+    SCOPED_TRACE(schalter);
+    ErwarteNachKopf(Starte({schalter, "a", "b", "/X"}), Hilfe());
+  }
+}
+
+TEST_P(KommandoE2e, RefusalsWithTheHelpFirst) {
+  struct Fall {
+    std::vector<std::string> Argumente;
+    std::string Meldung;
+  } faelle[] = {
+      {{}, "Es muss eine Indatei oder /R angegeben werden!"},
+      {{"/V", "/g"}, "Es muss eine Indatei oder /R angegeben werden!"},
+      {{"*.mp3", "/Vx"}, "Der Parameter \"/Vx\" existiert nicht!"},
+      {{"/z", "/?"}, "Der Parameter \"/Z\" existiert nicht!"},
+      {{"/r", "*.mp3"}, "Wenn /R gesetzt ist, darf keine Datei angegeben werden!"},
+      {{"a", "b"}, "Es muss eine Indatei oder Wildcards angegeben werden!"},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.Meldung);
+    ErwarteNachKopf(Starte(f.Argumente), Hilfe() + f.Meldung + "\r\n");
+  }
+}
+
+// Switches processed before the faulty one show in the help.
+TEST_P(KommandoE2e, HelpNamesTheFilesGivenBeforeAnUnknownSwitch) {
+  ErwarteNachKopf(Starte({"/L:liste2.dat", "/E:c:\\x\\prot.log", "/X"}),
+                  Hilfe("prot.log", "liste2.dat") + "Der Parameter \"/X\" existiert nicht!\r\n");
+}
+
+TEST_P(KommandoE2e, MissingFilesDrivesAndFolders) {
+  SchreibeDatei("liste.dat", "S a\r\nE b\r\n");
+  struct Fall {
+    std::vector<std::string> Argumente;
+    std::string Meldung;
+  } faelle[] = {
+      {{"/R"}, "Die Logdatei \"" + WinPfad("bin\\umbenenner.log") + "\" existiert nicht!"},
+      {{"/R", "/E:fehlt.log"}, "Die Logdatei \"fehlt.log\" existiert nicht!"},
+      {{"*.mp3"}, "Die Listendatei \"" + WinPfad("bin\\umbenenner.dat") + "\" existiert nicht!"},
+      {{"*.mp3", "/L:fehlt.dat"}, "Die Listendatei \"fehlt.dat\" existiert nicht!"},
+      {{"q:\\Musik\\*.mp3", "/L:liste.dat"}, "Das Laufwerk Q: ist nicht betriebsbereit!"},
+      {{"fehlt\\*.mp3", "/L:liste.dat"}, "Der Ordner \"" + WinPfad("fehlt\\") + "\" existiert nicht!"},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.Meldung);
+    ErwarteNachKopf(Starte(f.Argumente), f.Meldung + "\r\n");
+  }
+}
+
+TEST_P(KommandoE2e, AValidCommandLineEchoesItsSettings) {
+  SchreibeDatei("liste.dat", "S a\r\nE b\r\n");
+  LegeOrdnerAn("Musik");
+  std::string log = "Logdatei: \"" + WinPfad("bin\\umbenenner.log") + "\"\r\n";
+  ErwarteAnfang(Starte({"Musik\\*.mp3", "/v", "/G", "/d", "/L:liste.dat"}),
+                "Indatei: \"" + WinPfad("Musik\\*.mp3") +
+                    "\"\r\n"
+                    "Umbenennen: Nur Dateien\r\n"
+                    "Groß-/Kleinschreibung beachten: Ja\r\n"
+                    "Unterverzeichnisse: Ja\r\n"
+                    "Listendatei: \"liste.dat\"\r\n" +
+                    log + "\r\n");
+  SchreibeDatei("bin/umbenenner.dat", "S a\r\nE b\r\n");
+  ErwarteAnfang(Starte({"..\\Musik", "/O"}, "bin"),
+                "Indatei: \"" + WinPfad("Musik\\*.*") +
+                    "\"\r\n"
+                    "Umbenennen: Nur Ordner\r\n"
+                    "Groß-/Kleinschreibung beachten: Nein\r\n"
+                    "Unterverzeichnisse: Nein\r\n"
+                    "Listendatei: \"" +
+                    WinPfad("bin\\umbenenner.dat") + "\"\r\n" + log + "\r\n");
+  SchreibeDatei("bin/umbenenner.log");
+  ErwarteAnfang(Starte({"/R"}), "Rücksetzen: Ja\r\n" + log + "\r\n");
+}
+
+XO_E2E_VARIANTEN(KommandoE2e);
