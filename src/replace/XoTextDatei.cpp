@@ -1,7 +1,128 @@
-// Not built yet.
 #include "XoTextDatei.h"
-TDateiTyp GetDateiTyp(std::u16string_view) { return dtFehler; }
-std::u16string LoadTextDatei(std::u16string_view, TDateiTyp&) { return {}; }
-std::u16string LoadTextDatei(std::u16string_view) { return {}; }
-void SaveTextDatei(std::u16string_view, std::u16string_view, TDateiTyp) {}
-std::string EncodeTextDatei(std::u16string_view, TDateiTyp) { return {}; }
+
+#include "../platform/XoPlatform.h"
+#include "../system/XoHilfen.h"
+#include "XoRtf.h"
+
+namespace {
+
+constexpr std::string_view MarkeUtf8 = "\xEF\xBB\xBF";
+constexpr std::string_view MarkeUtf16LE = "\xFF\xFE";
+constexpr std::string_view MarkeUtf16BE = "\xFE\xFF";
+
+std::string LiesDatei(std::u16string_view pfad) {
+  std::string inhalt;
+  if (uint32_t fehler = System().ReadDatei(pfad, inhalt)) throw EInOutError(fehler);
+  return inhalt;
+}
+
+std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
+  std::u16string text(bytes.size() / 2, u'\0');  // an odd last byte is dropped
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto erstes = static_cast<unsigned char>(bytes[2 * i]);
+    auto zweites = static_cast<unsigned char>(bytes[2 * i + 1]);
+    text[i] = bigEndian ? char16_t(erstes << 8 | zweites) : char16_t(zweites << 8 | erstes);
+  }
+  return text;
+}
+
+std::string EncodeUtf16LE(std::u16string_view text) {
+  std::string bytes(text.size() * 2, '\0');
+  for (size_t i = 0; i < text.size(); ++i) {
+    bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
+    bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
+  }
+  return bytes;
+}
+
+// Decoding by the byte-order mark, the mark itself dropped; 8-bit text without one.
+std::u16string DecodeNachMarke(std::string_view inhalt) {
+  if (inhalt.starts_with(MarkeUtf8)) return Utf8ToU16(inhalt.substr(3));
+  if (inhalt.starts_with(MarkeUtf16LE)) return DecodeUtf16(inhalt.substr(2), false);
+  if (inhalt.starts_with(MarkeUtf16BE)) return DecodeUtf16(inhalt.substr(2), true);
+  return System().DecodeAnsi(inhalt);
+}
+
+// What splitting into lines and joining them again gives, in one pass: the
+// text up to its first U+0000, every line break (CR LF, CR, LF) as CR LF,
+// and a CR LF after a last line that has none.
+std::u16string NormalisiereZeilen(std::u16string_view text) {
+  text = text.substr(0, text.find(u'\0'));
+  std::u16string ergebnis;
+  ergebnis.reserve(text.size() + text.size() / 16 + 2);
+  for (size_t i = 0; i < text.size(); ++i) {
+    char16_t c = text[i];
+    if (c != u'\r' && c != u'\n') {
+      ergebnis += c;
+      continue;
+    }
+    ergebnis += u"\r\n";
+    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+  }
+  if (!ergebnis.empty() && !ergebnis.ends_with(u"\r\n")) ergebnis += u"\r\n";
+  return ergebnis;
+}
+
+}  // namespace
+
+TDateiTyp GetDateiTypVon(std::string_view anfang) {
+  // Missing bytes of a short file count as zero.
+  std::string b(anfang.substr(0, 4));
+  b.resize(4, '\0');
+  std::string_view v(b);
+  if (v.starts_with(MarkeUtf8)) return dtUtf8;
+  if (v == std::string_view("\xFF\xFE\0\0", 4) || v == std::string_view("\0\0\xFE\xFF", 4)) return dtUnicode;
+  if (v.starts_with(MarkeUtf16LE) || v.starts_with(MarkeUtf16BE)) return dtUnicode;
+  if (v.starts_with("{\\r")) return dtRtf;
+  return dtAnsi;
+}
+
+TDateiTyp GetDateiTyp(std::u16string_view pfad) {
+  std::string inhalt;
+  if (System().ReadDatei(pfad, inhalt) != 0) return dtFehler;
+  return GetDateiTypVon(inhalt);
+}
+
+std::u16string DecodeTextDatei(std::string_view inhalt, TDateiTyp art) {
+  std::u16string text;
+  // A document that is no valid rich text is read as plain 8-bit text.
+  if (art != dtRtf || !ConvertRtfText(inhalt, text)) text = DecodeNachMarke(inhalt);
+  return NormalisiereZeilen(text);
+}
+
+std::u16string LoadTextDatei(std::u16string_view pfad, TDateiTyp& art) {
+  std::string inhalt = LiesDatei(pfad);
+  art = GetDateiTypVon(inhalt);
+  return DecodeTextDatei(inhalt, art);
+}
+
+std::u16string LoadTextDatei(std::u16string_view pfad) {
+  TDateiTyp art;
+  return LoadTextDatei(pfad, art);
+}
+
+std::string EncodeTextDatei(std::u16string_view text, TDateiTyp art, bool mitMarke) {
+  std::u16string zeilen = NormalisiereZeilen(text);
+  std::string marke, bytes;
+  if (art == dtAnsi || art == dtFehler) {
+    if (System().IsAnsiUtf8()) marke = MarkeUtf8;
+    bytes = System().EncodeAnsi(zeilen);
+  } else if (art == dtUtf8) {
+    marke = MarkeUtf8;
+    bytes = U16ToUtf8(zeilen);
+  } else {
+    // UTF-16 LE for the log and every other kind; rich text is never written
+    // as such, and this way no character of the text gets lost.
+    marke = MarkeUtf16LE;
+    bytes = EncodeUtf16LE(zeilen);
+  }
+  return mitMarke ? marke + bytes : bytes;
+}
+
+void SaveTextDatei(std::u16string_view pfad, std::u16string_view text, TDateiTyp art) {
+  std::string bytes = EncodeTextDatei(text, art);
+  uint32_t fehler = 0;
+  auto datei = System().CreateDatei(pfad, fehler);
+  if (!datei) throw EInOutError(fehler ? fehler : WinFehler::Unbekannt);
+  if (uint32_t f = datei->Write(bytes)) throw EInOutError(f);
+}

@@ -136,3 +136,33 @@ TEST_P(KommandoE2e, AValidCommandLineEchoesItsSettings) {
 }
 
 XO_E2E_VARIANTEN(KommandoE2e);
+
+// On a terminal the help pauses before the block that would fill the window
+// and goes on after a key; the beep comes before the help.
+TEST_P(KommandoE2e, HelpPagesOnATerminal) {
+  if (IstWine()) GTEST_SKIP() << "terminal runs are native only";
+  const std::string pause = "Taste drücken zum Fortsetzen...";
+  struct Fall {
+    int Zeilen;
+    std::vector<std::string> Argumente;
+    std::string VorDerPause;  // empty: no pause
+    std::string Nachher;
+  } faelle[] = {
+      {25, {"/?"}, "/V          =", ""},
+      {30, {"/H"}, "Beispiel1:", ""},
+      {35, {"/?"}, "", ""},
+      {60, {}, "", "Es muss eine Indatei oder /R angegeben werden!\r\n"},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.Zeilen);
+    std::vector<TTerminalSchritt> schritte;
+    if (!f.VorDerPause.empty()) schritte.push_back({pause, 0, " "});
+    TLauf lauf = StarteMitTerminal(f.Argumente, f.Zeilen, 80, schritte);
+    // The terminal shows every line end as CR CR LF.
+    lauf.Ausgabe = Ersetze(lauf.Ausgabe, "\r\r\n", "\r\n");
+    std::string erwartet = Hilfe();
+    if (!f.VorDerPause.empty()) erwartet = Ersetze(erwartet, "\r\n" + f.VorDerPause, "\r\n" + pause + "\r\n" + f.VorDerPause);
+    if (f.Argumente.empty()) erwartet = "\a" + erwartet;
+    ErwarteNachKopf(lauf, erwartet + f.Nachher);
+  }
+}

@@ -1,0 +1,437 @@
+// The Windows backend: every operation is the Win32 call that it is named
+// after, with the system's own error codes passed through.
+#include <windows.h>
+
+#include <algorithm>
+#include <iterator>
+#include <new>
+#include <optional>
+
+#include "../XoPlatform.h"
+
+namespace {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Win32 text is UTF-16");
+
+const wchar_t* W(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+wchar_t* W(std::u16string& s) { return reinterpret_cast<wchar_t*>(s.data()); }
+std::u16string U16(const wchar_t* s) { return std::u16string(reinterpret_cast<const char16_t*>(s)); }
+
+// A path as the C string the API takes. A path holding U+0000 is refused:
+// the API would silently cut it there and act on another entry.
+std::optional<std::u16string> CPfad(std::u16string_view pfad) {
+  if (pfad.find(u'\0') != std::u16string_view::npos) {
+    SetLastError(ERROR_INVALID_NAME);
+    return std::nullopt;
+  }
+  return std::u16string(pfad);
+}
+
+// Closes a kernel handle when it goes away.
+class THandle {
+ public:
+  explicit THandle(HANDLE h) : FH(h) {}
+  ~THandle() {
+    if (Gueltig()) CloseHandle(FH);
+  }
+  THandle(const THandle&) = delete;
+  THandle& operator=(const THandle&) = delete;
+  bool Gueltig() const { return FH != INVALID_HANDLE_VALUE && FH != nullptr; }
+  HANDLE Get() const { return FH; }
+
+ private:
+  HANDLE FH;
+};
+
+HANDLE StdHandle(TKanal kanal) {
+  return GetStdHandle(kanal == TKanal::Eingabe ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE);
+}
+
+// --- Text conversion ----------------------------------------------------------
+
+std::string ZuCodepage(UINT codepage, std::u16string_view text) {
+  if (text.empty()) return {};
+  const auto* quelle = reinterpret_cast<const wchar_t*>(text.data());
+  int n = WideCharToMultiByte(codepage, 0, quelle, int(text.size()), nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return {};
+  std::string bytes(size_t(n), '\0');
+  WideCharToMultiByte(codepage, 0, quelle, int(text.size()), bytes.data(), n, nullptr, nullptr);
+  return bytes;
+}
+
+std::u16string VonCodepage(UINT codepage, std::string_view bytes) {
+  if (bytes.empty()) return {};
+  int n = MultiByteToWideChar(codepage, 0, bytes.data(), int(bytes.size()), nullptr, 0);
+  if (n <= 0) return {};
+  std::u16string text(size_t(n), u'\0');
+  MultiByteToWideChar(codepage, 0, bytes.data(), int(bytes.size()), W(text), n);
+  return text;
+}
+
+// The code page of standard output: the console's when it is a character
+// device, otherwise the ANSI code page.
+UINT AusgabeCodepage(HANDLE h) { return GetFileType(h) == FILE_TYPE_CHAR ? GetConsoleOutputCP() : GetACP(); }
+
+uint32_t SchreibeAlles(HANDLE h, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD teil = DWORD(std::min<size_t>(bytes.size(), 1u << 30));
+    DWORD geschrieben = 0;
+    if (!WriteFile(h, bytes.data(), teil, &geschrieben, nullptr)) return GetLastError();
+    if (geschrieben == 0) return ERROR_WRITE_FAULT;
+    bytes.remove_prefix(geschrieben);
+  }
+  return 0;
+}
+
+// --- Files ----------------------------------------------------------------------
+
+HANDLE OeffneZumLesen(const std::u16string& pfad, DWORD zugriff) {
+  return CreateFileW(W(pfad), zugriff, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// The full path of what a handle stands for, links resolved; empty on failure.
+std::u16string EndgueltigerPfad(HANDLE h) {
+  std::u16string pfad(MAX_PATH, u'\0');
+  for (;;) {
+    DWORD n = GetFinalPathNameByHandleW(h, W(pfad), DWORD(pfad.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0) return {};
+    if (n < pfad.size()) {
+      pfad.resize(n);
+      return pfad;
+    }
+    pfad.resize(n);
+  }
+}
+
+uint32_t LiesAlles(HANDLE h, std::string& inhalt) {
+  std::string daten;
+  LARGE_INTEGER groesse{};
+  if (GetFileSizeEx(h, &groesse) && groesse.QuadPart > 0) daten.reserve(size_t(groesse.QuadPart));
+  char puffer[65536];
+  for (;;) {
+    DWORD gelesen = 0;
+    if (!ReadFile(h, puffer, sizeof puffer, &gelesen, nullptr)) return GetLastError();
+    if (gelesen == 0) break;
+    daten.append(puffer, gelesen);
+  }
+  inhalt = std::move(daten);
+  return 0;
+}
+
+class TWin32Datei : public TSchreibDatei {
+ public:
+  explicit TWin32Datei(HANDLE h) : FDatei(h) {}
+
+  uint32_t Write(std::string_view bytes) override { return SchreibeAlles(FDatei.Get(), bytes); }
+
+  uint32_t Truncate(uint64_t laenge) override {
+    LARGE_INTEGER pos;
+    pos.QuadPart = LONGLONG(laenge);
+    if (!SetFilePointerEx(FDatei.Get(), pos, nullptr, FILE_BEGIN)) return GetLastError();
+    if (!SetEndOfFile(FDatei.Get())) return GetLastError();
+    return 0;
+  }
+
+ private:
+  THandle FDatei;
+};
+
+// --- The backend ------------------------------------------------------------------
+
+class TWin32System : public TSystem {
+ public:
+  bool GetKonsolenInfo(TKonsolenInfo& info) override {
+    CONSOLE_SCREEN_BUFFER_INFO csbi;
+    if (!GetConsoleScreenBufferInfo(StdHandle(TKanal::Ausgabe), &csbi)) return false;
+    info.MaxX = csbi.dwMaximumWindowSize.X;
+    info.MaxY = csbi.dwMaximumWindowSize.Y;
+    info.Links = csbi.srWindow.Left;
+    info.Oben = csbi.srWindow.Top;
+    info.Rechts = csbi.srWindow.Right;
+    info.Unten = csbi.srWindow.Bottom;
+    return true;
+  }
+
+  bool GetKonsolenModus(TKanal kanal, uint32_t& modus) override {
+    DWORD m = 0;
+    if (!GetConsoleMode(StdHandle(kanal), &m)) return false;
+    modus = m;
+    return true;
+  }
+
+  bool SetKonsolenModus(TKanal kanal, uint32_t modus) override {
+    return SetConsoleMode(StdHandle(kanal), modus) != 0;
+  }
+
+  // Written through at once: the console shows every text when it is
+  // written, and nothing is left in a buffer when the process ends.
+  uint32_t WriteAusgabe(std::u16string_view text) override {
+    if (text.empty()) return 0;
+    HANDLE h = StdHandle(TKanal::Ausgabe);
+    if (h == nullptr || h == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
+    try {
+      return SchreibeAlles(h, ZuCodepage(AusgabeCodepage(h), text));
+    } catch (const std::bad_alloc&) {
+      return ERROR_NOT_ENOUGH_MEMORY;
+    }
+  }
+
+  int GetEreignisAnzahl() override {
+    DWORD n = 0;
+    if (!GetNumberOfConsoleInputEvents(StdHandle(TKanal::Eingabe), &n)) return -1;
+    return int(n);
+  }
+
+  bool ReadEreignis(TEingabeEreignis& ereignis) override {
+    INPUT_RECORD satz;
+    DWORD gelesen = 0;
+    if (!ReadConsoleInputW(StdHandle(TKanal::Eingabe), &satz, 1, &gelesen) || gelesen != 1) return false;
+    ereignis = {};
+    ereignis.IstTaste = satz.EventType == KEY_EVENT;
+    if (ereignis.IstTaste) {
+      const KEY_EVENT_RECORD& taste = satz.Event.KeyEvent;
+      ereignis.TasteUnten = taste.bKeyDown != 0;
+      ereignis.VirtualKey = taste.wVirtualKeyCode;
+      ereignis.Zeichen = char16_t(taste.uChar.UnicodeChar);
+    }
+    return true;
+  }
+
+  void Beep() override { MessageBeep(MB_OK); }
+
+  std::u16string GetProgrammPfad() override {
+    std::u16string pfad(MAX_PATH, u'\0');
+    for (;;) {
+      DWORD n = GetModuleFileNameW(nullptr, W(pfad), DWORD(pfad.size()));
+      if (n == 0) return {};
+      // A full buffer means the path was cut short.
+      if (n < pfad.size()) {
+        pfad.resize(n);
+        return pfad;
+      }
+      pfad.resize(pfad.size() * 2);
+    }
+  }
+
+  TArgumente GetArgumente() override {
+    TArgumente argumente;
+    argumente.IstZeile = true;
+    argumente.Zeile = U16(GetCommandLineW());
+    return argumente;
+  }
+
+  uint32_t SetFehlermodus(uint32_t modus) override { return SetErrorMode(modus); }
+
+  TDatumsNamen GetDatumsNamen() override {
+    TDatumsNamen namen;
+    // The locale counts the days from Monday (1) to Sunday (7).
+    for (int tag = 0; tag < 7; ++tag)
+      namen.KurzeTage[tag] = LocaleText(LOCALE_SABBREVDAYNAME1 + (tag + 6) % 7);
+    for (int monat = 0; monat < 12; ++monat) {
+      namen.KurzeMonate[monat] = LocaleText(LOCALE_SABBREVMONTHNAME1 + monat);
+      namen.LangeMonate[monat] = LocaleText(LOCALE_SMONTHNAME1 + monat);
+    }
+    return namen;
+  }
+
+  void UpperCase(std::u16string& text) override {
+    if (!text.empty()) CharUpperBuffW(W(text), DWORD(text.size()));
+  }
+
+  std::string EncodeAnsi(std::u16string_view text) override { return ZuCodepage(CP_ACP, text); }
+
+  std::u16string DecodeAnsi(std::string_view bytes) override { return VonCodepage(CP_ACP, bytes); }
+
+  bool IsAnsiUtf8() override { return GetACP() == CP_UTF8; }
+
+  std::u16string DecodeCodepage(uint32_t codepage, std::string_view bytes) override {
+    return VonCodepage(IsValidCodePage(codepage) ? codepage : 1252, bytes);
+  }
+
+  std::u16string GetFullPath(std::u16string_view pfad, uint32_t& fehler) override {
+    fehler = 0;
+    if (pfad.empty()) return {};
+    auto c = CPfad(pfad);
+    if (!c) {
+      fehler = GetLastError();
+      return {};
+    }
+    std::u16string voll(MAX_PATH, u'\0');
+    for (;;) {
+      DWORD n = GetFullPathNameW(W(*c), DWORD(voll.size()), W(voll), nullptr);
+      if (n == 0) {
+        fehler = GetLastError();
+        return {};
+      }
+      // n is the length without the terminator on success, the size needed
+      // with it when the buffer is too small.
+      if (n < voll.size()) {
+        voll.resize(n);
+        return voll;
+      }
+      voll.resize(n);
+    }
+  }
+
+  int64_t GetAttribute(std::u16string_view pfad, bool linkFolgen, uint32_t* fehler) override {
+    uint32_t code = 0;
+    int64_t attribute = LiesAttribute(pfad, linkFolgen, code);
+    if (fehler) *fehler = code;
+    return attribute;
+  }
+
+  bool SetAttribute(std::u16string_view pfad, uint32_t attribute) override {
+    auto c = CPfad(pfad);
+    if (!c) return false;
+    DWORD alt = GetFileAttributesW(W(*c));
+    if (alt != INVALID_FILE_ATTRIBUTES && (alt & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      std::u16string ziel = LinkZiel(*c);
+      // A link whose target cannot be found keeps the flags for itself.
+      if (!ziel.empty()) return SetFileAttributesW(W(ziel), attribute) != 0;
+    }
+    return SetFileAttributesW(W(*c), attribute) != 0;
+  }
+
+  bool CanOpen(std::u16string_view pfad) override {
+    auto c = CPfad(pfad);
+    if (!c) return false;
+    THandle h(OeffneZumLesen(*c, GENERIC_READ));
+    return h.Gueltig();
+  }
+
+  bool ListEintraege(std::u16string_view suchpfad, std::vector<TVerzeichnisEintrag>& eintraege,
+                     uint32_t& fehler) override {
+    eintraege.clear();
+    fehler = 0;
+    auto c = CPfad(suchpfad);
+    if (!c) {
+      fehler = GetLastError();
+      return false;
+    }
+    WIN32_FIND_DATAW daten;
+    HANDLE suche = FindFirstFileW(W(*c), &daten);
+    if (suche == INVALID_HANDLE_VALUE) {
+      fehler = GetLastError();
+      return false;
+    }
+    try {
+      do {
+        eintraege.push_back(Eintrag(daten));
+      } while (FindNextFileW(suche, &daten));
+    } catch (...) {
+      FindClose(suche);
+      throw;
+    }
+    FindClose(suche);
+    return true;
+  }
+
+  bool MoveEintrag(std::u16string_view alt, std::u16string_view neu, uint32_t* fehler) override {
+    auto a = CPfad(alt);
+    auto n = a ? CPfad(neu) : std::nullopt;
+    bool ok = a && n && MoveFileW(W(*a), W(*n));
+    if (fehler) *fehler = ok ? 0 : GetLastError();
+    return ok;
+  }
+
+  bool DeleteDatei(std::u16string_view pfad) override {
+    auto c = CPfad(pfad);
+    return c && DeleteFileW(W(*c));
+  }
+
+  int64_t GetLaufwerkGroesse(std::u16string_view wurzel) override {
+    auto c = CPfad(wurzel);
+    ULARGE_INTEGER verfuegbar, gesamt;
+    if (!c || !GetDiskFreeSpaceExW(W(*c), &verfuegbar, &gesamt, nullptr)) return -1;
+    return int64_t(gesamt.QuadPart);
+  }
+
+  uint32_t ReadDatei(std::u16string_view pfad, std::string& inhalt) override {
+    auto c = CPfad(pfad);
+    if (!c) return GetLastError();
+    // Others may go on reading the file, but nobody may write it meanwhile.
+    THandle datei(CreateFileW(W(*c), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!datei.Gueltig()) return GetLastError();
+    try {
+      return LiesAlles(datei.Get(), inhalt);
+    } catch (const std::bad_alloc&) {
+      return ERROR_NOT_ENOUGH_MEMORY;
+    } catch (const std::length_error&) {
+      return ERROR_NOT_ENOUGH_MEMORY;
+    }
+  }
+
+  std::unique_ptr<TSchreibDatei> CreateDatei(std::u16string_view pfad, uint32_t& fehler) override {
+    fehler = 0;
+    auto c = CPfad(pfad);
+    if (!c) {
+      fehler = GetLastError();
+      return nullptr;
+    }
+    // Windows refuses to replace a read-only, hidden or system file this way;
+    // Wine does not when it runs as the superuser, so it is checked here too.
+    DWORD alt = GetFileAttributesW(W(*c));
+    if (alt != INVALID_FILE_ATTRIBUTES && !(alt & FILE_ATTRIBUTE_DIRECTORY) &&
+        (alt & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))) {
+      fehler = ERROR_ACCESS_DENIED;
+      return nullptr;
+    }
+    HANDLE h = CreateFileW(W(*c), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      fehler = GetLastError();
+      return nullptr;
+    }
+    return std::make_unique<TWin32Datei>(h);
+  }
+
+ private:
+  static std::u16string LocaleText(LCTYPE art) {
+    wchar_t puffer[128];
+    int n = GetLocaleInfoW(LOCALE_USER_DEFAULT, art, puffer, int(std::size(puffer)));
+    return n > 0 ? U16(puffer) : std::u16string();
+  }
+
+  static int64_t LiesAttribute(std::u16string_view pfad, bool linkFolgen, uint32_t& fehler) {
+    auto c = CPfad(pfad);
+    DWORD attribute = c ? GetFileAttributesW(W(*c)) : INVALID_FILE_ATTRIBUTES;
+    if (attribute == INVALID_FILE_ATTRIBUTES) {
+      fehler = GetLastError();
+      return -1;
+    }
+    if (!linkFolgen || !(attribute & FILE_ATTRIBUTE_REPARSE_POINT)) return attribute;
+    // Opening the link opens its target; its attributes are the answer.
+    THandle ziel(OeffneZumLesen(*c, FILE_READ_ATTRIBUTES));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!ziel.Gueltig() || !GetFileInformationByHandle(ziel.Get(), &info)) {
+      fehler = GetLastError();
+      return -1;
+    }
+    return info.dwFileAttributes;
+  }
+
+  static TVerzeichnisEintrag Eintrag(const WIN32_FIND_DATAW& daten) {
+    TVerzeichnisEintrag e;
+    e.Name = U16(daten.cFileName);
+    e.Attribute = daten.dwFileAttributes;
+    e.Groesse = int64_t((uint64_t(daten.nFileSizeHigh) << 32) | daten.nFileSizeLow);
+    return e;
+  }
+
+  // The path of a link's target; empty when it cannot be opened.
+  static std::u16string LinkZiel(const std::u16string& link) {
+    THandle ziel(OeffneZumLesen(link, FILE_READ_ATTRIBUTES));
+    return ziel.Gueltig() ? EndgueltigerPfad(ziel.Get()) : std::u16string();
+  }
+};
+
+}  // namespace
+
+TSystem& PlatformSystem() {
+  static TWin32System system;
+  return system;
+}
+
+void InitPlatform(int, char**) {}

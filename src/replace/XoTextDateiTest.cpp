@@ -1,0 +1,153 @@
+#include "replace/XoTextDatei.h"
+
+#include <gtest/gtest.h>
+
+#include "XoTestHilfen.h"
+#include "platform/XoPlatform.h"
+#include "system/XoHilfen.h"
+
+namespace {
+
+std::string B(std::initializer_list<unsigned char> bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// The 8-bit code page's mark: a system whose 8-bit code page is UTF-8 marks its 8-bit files.
+std::string AnsiMarke() { return System().IsAnsiUtf8() ? "\xEF\xBB\xBF" : ""; }
+
+TEST(TextDatei, KindByTheFirstBytes) {
+  const std::pair<std::string, TDateiTyp> faelle[] = {
+      {"", dtAnsi},
+      {"abc", dtAnsi},
+      {B({0xEF, 0xBB, 0xBF}), dtUtf8},
+      {B({0xEF, 0xBB, 0xBF, 0xFF, 0xFE}), dtUtf8},
+      {B({0xEF, 0xBB}), dtAnsi},
+      {B({0xFF, 0xFE, 0x00, 0x00}), dtUnicode},
+      {B({0x00, 0x00, 0xFE, 0xFF}), dtUnicode},
+      {B({0xFF, 0xFE}), dtUnicode},
+      {B({0xFE, 0xFF, 0x41}), dtUnicode},
+      {B({0xFF}), dtAnsi},
+      {"{\\r", dtRtf},
+      {"{\\rtf1 x}", dtRtf},
+      {"{\\x", dtAnsi},
+      {" {\\rtf1", dtAnsi},
+  };
+  TTempOrdner ordner;
+  for (const auto& [bytes, art] : faelle) {
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    ordner.Datei(u"t.txt", bytes);
+    EXPECT_EQ(GetDateiTyp(ordner.Pfad() + u"t.txt"), art);
+  }
+  EXPECT_EQ(GetDateiTyp(ordner.Pfad() + u"fehlt.txt"), dtFehler);
+  ordner.Ordner(u"sub");
+  EXPECT_EQ(GetDateiTyp(ordner.Pfad() + u"sub"), dtFehler);
+}
+
+TEST(TextDatei, LoadDecodesByMarkAndJoinsLines) {
+  struct TFall {
+    const char* Name;
+    std::string Bytes;
+    std::u16string Text;
+    TDateiTyp Art;
+  };
+  const TFall faelle[] = {
+      {"empty file", "", u"", dtAnsi},
+      {"UTF-16 mark alone", B({0xFF, 0xFE}), u"", dtUnicode},
+      {"LF, CR, CR LF all become CR LF", "a\nb\rc\r\nd", u"a\r\nb\r\nc\r\nd\r\n", dtAnsi},
+      {"LF CR is two line breaks", "a\n\rb\r\n", u"a\r\n\r\nb\r\n", dtAnsi},
+      {"nothing after U+0000", std::string("a\r\nb\0c\nd", 8), u"a\r\nb\r\n", dtAnsi},
+      {"UTF-8 with mark", "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x98\x80", u"Grüße € 😀\r\n",
+       dtUtf8},
+      {"UTF-16 LE", B({0xFF, 0xFE, 'a', 0, 0xE4, 0, 0xAC, 0x20, 0x3D, 0xD8, 0x00, 0xDE, '\n', 0}), u"aä€😀\r\n",
+       dtUnicode},
+      {"UTF-16 BE", B({0xFE, 0xFF, 0, 'a', 0, 0xE4, 0x20, 0xAC, 0, '\r', 0, 'b'}), u"aä€\r\nb\r\n", dtUnicode},
+      {"UTF-32 LE reads as UTF-16 and ends at once", B({0xFF, 0xFE, 0, 0, 'a', 0, 0, 0}), u"", dtUnicode},
+      {"UTF-32 BE reads as 8-bit text and ends at once", B({0, 0, 0xFE, 0xFF, 0, 0, 0, 'a'}), u"", dtUnicode},
+      {"rich text", "{\\rtf1\\ansi Gr\\'fc\\'dfe\\par zwei}", u"Grüße\r\nzwei\r\n", dtRtf},
+      {"no valid rich text: plain 8-bit text", "{\\rtf1 offen\n", u"{\\rtf1 offen\r\n", dtRtf},
+      {"{\\r without rtf: plain 8-bit text", "{\\r}\n", u"{\\r}\r\n", dtRtf},
+  };
+  TTempOrdner ordner;
+  for (const auto& fall : faelle) {
+    SCOPED_TRACE(fall.Name);
+    ordner.Datei(u"t.txt", fall.Bytes);
+    TDateiTyp art = dtFehler;
+    EXPECT_EQ(U8(LoadTextDatei(ordner.Pfad() + u"t.txt", art)), U8(fall.Text));
+    EXPECT_EQ(art, fall.Art);
+  }
+}
+
+TEST(TextDatei, EightBitTextGoesThroughTheSystemsCodePage) {
+  TTempOrdner ordner;
+  // UTF-8 without a mark is no UTF-8 to the reader: it is 8-bit text.
+  const std::string bytes[] = {"Gr\xFC\xDF" "e", "Gr\xC3\xBC\xC3\x9F" "e"};
+  for (const auto& b : bytes) {
+    ordner.Datei(u"t.txt", b);
+    EXPECT_EQ(U8(LoadTextDatei(ordner.Pfad() + u"t.txt")), U8(System().DecodeAnsi(b) + u"\r\n"));
+  }
+}
+
+TEST(TextDatei, LoadRaisesWhenTheFileCannotBeRead) {
+  TTempOrdner ordner;
+  ordner.Ordner(u"sub");
+  for (const std::u16string name : {u"fehlt.txt", u"sub", u"fehlt\\x.txt"}) {
+    SCOPED_TRACE(U8(name));
+    EXPECT_THROW(LoadTextDatei(ordner.Pfad() + name), EFehler);
+  }
+}
+
+TEST(TextDatei, SaveWritesEveryKindByteForByte) {
+  struct TFall {
+    std::u16string Text;
+    TDateiTyp Art;
+    std::string Bytes;
+  };
+  const std::string utf16 = B({0xFF, 0xFE, 'a', 0, 0xE4, 0, 0xAC, 0x20, 0x3D, 0xD8, 0x00, 0xDE, '\r', 0, '\n', 0,
+                               'b', 0, '\r', 0, '\n', 0});
+  const TFall faelle[] = {
+      {u"a\nb", dtAnsi, AnsiMarke() + "a\r\nb\r\n"},
+      {u"a\rb\r\n", dtFehler, AnsiMarke() + "a\r\nb\r\n"},
+      {u"", dtAnsi, AnsiMarke()},
+      {u"", dtUtf8, "\xEF\xBB\xBF"},
+      {u"", dtUnicode, "\xFF\xFE"},
+      {u"aä€😀\nb", dtUnicode, utf16},
+      {u"aä€😀\nb", 5, utf16},
+      {u"aä€😀\nb", 255, utf16},
+      {u"aä€😀\r\nb\r\n", dtUtf8, "\xEF\xBB\xBF" "a\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80\r\nb\r\n"},
+      {u"x\ty\0z", dtUtf8, "\xEF\xBB\xBFx\ty\r\n"},
+  };
+  TTempOrdner ordner;
+  ordner.Datei(u"t.txt", std::string(100, 'x'));  // an existing file is overwritten whole
+  for (const auto& fall : faelle) {
+    SCOPED_TRACE(U8(fall.Text) + " / " + std::to_string(fall.Art));
+    SaveTextDatei(ordner.Pfad() + u"t.txt", fall.Text, fall.Art);
+    EXPECT_EQ(testing::PrintToString(ordner.Lies(u"t.txt")), testing::PrintToString(fall.Bytes));
+    EXPECT_EQ(EncodeTextDatei(fall.Text, fall.Art), fall.Bytes);
+  }
+  SaveTextDatei(ordner.Pfad() + u"t.txt", u"a\u00E4", dtAnsi);
+  EXPECT_EQ(ordner.Lies(u"t.txt"), AnsiMarke() + System().EncodeAnsi(u"a\u00E4\r\n"));
+}
+
+TEST(TextDatei, EncodeWithoutMarkForLinesAppended) {
+  EXPECT_EQ(EncodeTextDatei(u"a\tb", dtUnicode, false), B({'a', 0, '\t', 0, 'b', 0, '\r', 0, '\n', 0}));
+  EXPECT_EQ(EncodeTextDatei(u"ä", dtUtf8, false), "\xC3\xA4\r\n");
+  EXPECT_EQ(EncodeTextDatei(u"", dtUnicode, false), "");
+}
+
+TEST(TextDatei, SavedTextLoadsAgain) {
+  TTempOrdner ordner;
+  const std::u16string text = u"Z:\\Musik\\Grüße €.mp3\tZ:\\Musik\\Ωμέγα 😀.mp3\r\nzwei\r\n";
+  for (TDateiTyp art : {dtUnicode, dtUtf8}) {
+    SaveTextDatei(ordner.Pfad() + u"t.txt", text, art);
+    EXPECT_EQ(U8(LoadTextDatei(ordner.Pfad() + u"t.txt")), U8(text));
+  }
+}
+
+TEST(TextDatei, SaveRaisesWhenTheFileCannotBeCreated) {
+  TTempOrdner ordner;
+  ordner.Ordner(u"sub");
+  for (const std::u16string name : {u"fehlt\\t.txt", u"sub"}) {
+    SCOPED_TRACE(U8(name));
+    EXPECT_THROW(SaveTextDatei(ordner.Pfad() + name, u"a", dtUnicode), EFehler);
+  }
+}
+
+}  // namespace
