@@ -37,14 +37,17 @@ class TStoerSystem : public TProgrammSystem {
   struct TAufrufe {
     int Move = 0, Create = 0, Write = 0, Truncate = 0, Ausgabe = 0, Injiziert = 0;
   } Aufrufe;
-  // Successful moves, "alt\tneu".
-  std::vector<std::u16string> Moves;
+  // Successful moves, and moves that failed for good, "alt\tneu".
+  std::vector<std::u16string> Moves, Gescheitert;
 
   bool MoveEintrag(std::u16string_view alt, std::u16string_view neu, uint32_t* f) override {
     ++Aufrufe.Move;
     if (Fehler.Moves.count(Aufrufe.Move) || Fehler.MoveVon.count(std::u16string(alt))) {
       ++Aufrufe.Injiziert;
       if (f) *f = WinFehler::SharingViolation;
+      std::u16string zeile = std::u16string(alt) + u"\t" + std::u16string(neu);
+      if (Fehler.MoveVon.count(std::u16string(alt)) && !std::count(Gescheitert.begin(), Gescheitert.end(), zeile))
+        Gescheitert.push_back(zeile);
       return false;
     }
     bool ok = TProgrammSystem::MoveEintrag(alt, neu, f);
@@ -114,6 +117,7 @@ std::unique_ptr<TSchreibDatei> TStoerSystem::CreateDatei(std::u16string_view pfa
 // (byte-order mark, UTF-16 LE, every line ended by CR LF).
 bool LeseLog(const std::string& bytes, std::vector<std::u16string>& zeilen) {
   zeilen.clear();
+  if (bytes.empty()) return true;  // "ist leer"
   if (bytes.size() < 2 || bytes.substr(0, 2) != "\xFF\xFE" || bytes.size() % 2 != 0) return false;
   std::u16string text;
   for (size_t i = 2; i < bytes.size(); i += 2)
@@ -133,6 +137,14 @@ bool LeseLog(const std::string& bytes, std::vector<std::u16string>& zeilen) {
 class StoerungTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    BaueBaum();
+    T.Datei(u"liste.dat", "S -\r\nE _\r\n");
+    AlterLog = std::string("\xFF\xFE", 2) + U16Bytes(u"Z:\\alt\\x\tZ:\\alt\\y\r\n");
+    T.Datei(u"r.log", AlterLog);
+    Vorher = Bild();
+  }
+
+  void BaueBaum() {
     T.Ordner(u"M\\Sub-x\\Tief-y");
     T.Datei(u"M\\a-1.txt", "eins");
     T.Datei(u"M\\b-2.txt", "zwei");
@@ -141,10 +153,6 @@ class StoerungTest : public ::testing::Test {
     T.Datei(u"M\\Sub-x\\Tief-y\\e-5", "fünf");
     T.Datei(u"M\\Sub-x\\Tief-y\\e_5", "schon da");
     PlatformSystem().SetAttribute(T.Pfad() + u"M\\b-2.txt", faReadOnly);
-    T.Datei(u"liste.dat", "S -\r\nE _\r\n");
-    AlterLog = std::string("\xFF\xFE", 2) + U16Bytes(u"Z:\\alt\\x\tZ:\\alt\\y\r\n");
-    T.Datei(u"r.log", AlterLog);
-    Vorher = Bild();
   }
 
   static std::string U16Bytes(std::u16string_view text) {
@@ -183,10 +191,12 @@ class StoerungTest : public ::testing::Test {
   }
 
   // What must hold after a faulty rename run: the log on disk is the old
-  // one untouched, or a complete log whose lines are exactly the first moves
-  // of the run; an undo then brings back every entry that is on record, and
-  // the whole tree when all are.
-  // Returns whether every rename was on record.
+  // one untouched, or a complete log whose lines are the first moves of the
+  // run in order (a line of a move that failed for good may stay where the
+  // file could not be cut back: the undo then fails on it, harmlessly, as
+  // the entry still holds the old path); an undo brings back every entry
+  // that is on record, and the whole tree when all are. Returns whether
+  // every rename was on record.
   bool PruefeLogUndUndo(const TStoerSystem& s, const std::string& wozu) {
     SCOPED_TRACE(wozu);
     LogdateiVerwerfen();  // a run that ended in an error leaves the log open; the process would end here
@@ -195,20 +205,30 @@ class StoerungTest : public ::testing::Test {
     if (s.Moves.empty()) {
       EXPECT_EQ(bytes, AlterLog) << "a run without renames keeps the previous log\n" << U8(s.Ausgabe);
     }
+    size_t vermerkt = 0, gescheitert = 0;
     if (bytes != AlterLog) {
       bool lesbar = LeseLog(bytes, zeilen);
       EXPECT_TRUE(lesbar) << "kein lesbarer Log: " << bytes.size() << " Bytes\n" << U8(s.Ausgabe);
       if (!lesbar) return false;
-      EXPECT_LE(zeilen.size(), s.Moves.size()) << U8(s.Ausgabe);
-      if (zeilen.size() > s.Moves.size()) return false;
-      for (size_t i = 0; i < zeilen.size(); ++i) EXPECT_EQ(U8(zeilen[i]), U8(s.Moves[i])) << "Zeile " << i + 1;
+      for (const auto& zeile : zeilen) {
+        if (vermerkt < s.Moves.size() && zeile == s.Moves[vermerkt]) {
+          ++vermerkt;
+        } else if (std::count(s.Gescheitert.begin(), s.Gescheitert.end(), zeile)) {
+          ++gescheitert;
+        } else {
+          ADD_FAILURE() << "Zeile ohne Umbenennung: " << U8(zeile) << "\n" << U8(s.Ausgabe);
+          return false;
+        }
+      }
     }
-    bool allesVermerkt = zeilen.size() == s.Moves.size();
+    bool allesVermerkt = vermerkt == s.Moves.size();
     if (!s.Moves.empty() && bytes == AlterLog) allesVermerkt = false;
     if (bytes != AlterLog && !zeilen.empty()) {
       TStoerSystem undo;
       Rueckgaengig(undo);
-      EXPECT_EQ(undo.Ausgabe.find(u"rückumbenannt werden"), std::u16string::npos) << U8(undo.Ausgabe);
+      size_t meldungen = 0;
+      for (size_t p = 0; (p = undo.Ausgabe.find(u"rückumbenannt werden", p)) != std::u16string::npos; ++p) ++meldungen;
+      EXPECT_EQ(meldungen, gescheitert) << U8(undo.Ausgabe);
     }
     if (allesVermerkt) {
       EXPECT_EQ(Bild(), Vorher) << U8(s.Ausgabe);
@@ -223,14 +243,18 @@ class StoerungTest : public ::testing::Test {
     return allesVermerkt;
   }
 
-  // Puts the tree back after a case whose renames were not all on record.
-  void StelleHer(const TStoerSystem& s) {
-    for (auto it = s.Moves.rbegin(); it != s.Moves.rend() && Bild() != Vorher; ++it) {
-      std::u16string alt = it->substr(0, it->find(u'\t')), neu = it->substr(it->find(u'\t') + 1);
-      PlatformSystem().SetAttribute(neu, 0);
-      PlatformSystem().MoveEintrag(neu, alt, nullptr);
+  // Builds the tree anew after a case whose renames were not all on record,
+  // and puts the previous log back.
+  void StelleHer() {
+    if (Bild() != Vorher) {
+      namespace fs = std::filesystem;
+      std::error_code ec;
+      for (auto it = fs::recursive_directory_iterator(T.Nativ(u"M"), ec); !ec && it != fs::recursive_directory_iterator();
+           it.increment(ec))
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+      fs::remove_all(T.Nativ(u"M"), ec);
+      BaueBaum();
     }
-    PlatformSystem().SetAttribute(T.Pfad() + u"M\\b-2.txt", faReadOnly);
     ASSERT_EQ(Bild(), Vorher);
     T.Datei(u"r.log", AlterLog);
   }
@@ -268,7 +292,7 @@ TEST_F(StoerungTest, FehlschlagendeMoves) {
     EXPECT_EQ(s.Moves.size(), alle.size()) << "a move that fails once is tried again";
     EXPECT_TRUE(PruefeLogUndUndo(s, "Move " + std::to_string(n) + " schlägt einmal fehl"));
     injiziert += s.Aufrufe.Injiziert;
-    StelleHer(s);
+    StelleHer();
   }
   for (auto& zeile : alle) {
     std::u16string alt = zeile.substr(0, zeile.find(u'\t'));
@@ -283,7 +307,7 @@ TEST_F(StoerungTest, FehlschlagendeMoves) {
     EXPECT_NE(s.Ausgabe.find(u"...OK.\r\n"), std::u16string::npos);
     EXPECT_TRUE(PruefeLogUndUndo(s, "Moves von " + U8(alt) + " schlagen fehl"));
     injiziert += s.Aufrufe.Injiziert;
-    StelleHer(s);
+    StelleHer();
   }
   std::cout << "Moves: " << injiziert << " injected faults\n";
 }
@@ -304,6 +328,7 @@ TEST_F(StoerungTest, LogDateiFehler) {
   const std::u16string fehlerBild = Format(u"Speichere Logdatei \"%s\"...<BEEP>Fehler!\r\nDie Logdatei \"%s\" konnte nicht erstellt werden!\r\n", {Log(), Log()});
   int injiziert = 0, faelle = 0;
   auto fall = [&](const std::string& name, auto stoere) {
+    SCOPED_TRACE(name);
     TStoerSystem s;
     stoere(s.Fehler);
     Umbenennen(s);
@@ -319,7 +344,7 @@ TEST_F(StoerungTest, LogDateiFehler) {
       std::vector<std::u16string> zeilen;
       EXPECT_TRUE(LeseLog(T.Lies(u"r.log"), zeilen) && zeilen.size() == s.Moves.size()) << name;
     }
-    StelleHer(s);
+    StelleHer();
   };
   for (int n = 1; n <= creates; ++n)
     fall("Create " + std::to_string(n), [&](auto& f) { f.Creates = {n}; });
@@ -336,9 +361,38 @@ TEST_F(StoerungTest, LogDateiFehler) {
       });
     }
   }
-  for (int n = 1; n <= std::max(truncates, 2); ++n)
-    fall("Truncate " + std::to_string(n), [&](auto& f) { f.Truncates = {n}; });
+  // Cutting back the line of a rename that failed for good.
+  ASSERT_EQ(truncates, 0);
+  const std::u16string scheitert = T.Pfad() + u"M\\a-1.txt";
+  for (std::set<int> t : {std::set<int>{1}, {2}, {1, 2}, {1, 2, 3}, {1, 2, 3, 4}})
+    fall("Truncates " + std::to_string(t.size()) + " mit Fehlschlag", [&](auto& f) {
+      f.Truncates = t;
+      f.MoveVon = {scheitert};
+    });
+  fall("Platte voll ab Write 4 mit Fehlschlag", [&](auto& f) {
+    f.WritesAb = 4;
+    f.WriteTeil = 3;
+    f.MoveVon = {scheitert};
+  });
   std::cout << "Log: " << faelle << " runs, " << injiziert << " injected faults\n";
+}
+
+// The disk fills up after the first line: that line stays in the log, whole,
+// and is undone; the save after the walk reports the failure and cuts off
+// what it could write of the rest.
+TEST_F(StoerungTest, VollePlatteBehaeltDieGeschriebenenZeilen) {
+  TStoerSystem s;
+  s.Fehler.WritesAb = 3;  // 1: byte-order mark, 2: first line
+  s.Fehler.WriteTeil = 7;
+  Umbenennen(s);
+  ASSERT_EQ(s.Moves.size(), 6u);
+  EXPECT_EQ(T.Lies(u"r.log"), std::string("\xFF\xFE", 2) + U16Bytes(s.Moves[0] + u"\r\n"));
+  EXPECT_NE(s.Ausgabe.find(Format(u"...<BEEP>Fehler!\r\nDie Logdatei \"%s\" konnte nicht erstellt werden!\r\n", {Log()})),
+            std::u16string::npos)
+      << U8(s.Ausgabe);
+  TStoerSystem undo;
+  Rueckgaengig(undo);
+  EXPECT_TRUE(T.Existiert(u"M\\Sub-x\\c_3.txt")) << U8(undo.Ausgabe);
 }
 
 // A folder that cannot be listed is passed over in silence.
@@ -351,7 +405,7 @@ TEST_F(StoerungTest, ListungOhneZugriff) {
     EXPECT_EQ(s.Ausgabe.find(u"<BEEP>"), std::u16string::npos) << U8(s.Ausgabe);
     EXPECT_NE(s.Ausgabe.find(u"...OK.\r\n"), std::u16string::npos);
     EXPECT_TRUE(PruefeLogUndUndo(s, U8(ordner)));
-    StelleHer(s);
+    StelleHer();
   }
 }
 
@@ -365,14 +419,14 @@ TEST_F(StoerungTest, AusgabeBrichtAb) {
     if (mitFehlschlag) sauber.Fehler.MoveVon = {T.Pfad() + u"M\\Sub-x"};
     Umbenennen(sauber);
     int ausgaben = sauber.Aufrufe.Ausgabe;
-    StelleHer(sauber);
+    StelleHer();
     for (int n = 1; n <= ausgaben; ++n) {
       TStoerSystem s;
       s.Fehler.MoveVon = sauber.Fehler.MoveVon;
       s.Fehler.AusgabeAb = n;
       Umbenennen(s);
       EXPECT_TRUE(PruefeLogUndUndo(s, "Ausgabe ab " + std::to_string(n) + (mitFehlschlag ? " mit Fehlschlag" : "")));
-      StelleHer(s);
+      StelleHer();
     }
   }
 }
