@@ -63,7 +63,8 @@ bool ApplySchalterListe(const TParamClass& parameter) {
 }
 
 // The checks after the switch loop, in their order: the first fault found
-// is the one reported.
+// is the one reported. Indatei is set on the way, before the count of file
+// arguments is checked.
 bool CheckKombination(const TParamClass& parameter) {
   int anzahl = parameter.DateienCount();
   if (anzahl == 0 && !Ruecksetzen) {

@@ -61,13 +61,14 @@ std::vector<std::u16string> HilfeBloecke() {
       u"",
   };
 }
-}  // namespace
 
+// The lines of one block: its CR LF pairs plus one.
 int32_t ZaehleHilfeZeilen(std::u16string_view block) {
   int32_t n = 1;
   for (size_t p = block.find(u"\r\n"); p != std::u16string_view::npos; p = block.find(u"\r\n", p + 2)) ++n;
   return n;
 }
+}  // namespace
 
 void WriteHilfeZeile(std::u16string_view block, int32_t& zeilen) {
   int32_t n = ZaehleHilfeZeilen(block);

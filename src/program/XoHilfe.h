@@ -9,5 +9,3 @@ void ShowHilfe(bool beep);
 // Writes one block of the help (lines joined by CR LF), pausing first when
 // the window would be full; zeilen counts the lines of the current page.
 void WriteHilfeZeile(std::u16string_view block, int32_t& zeilen);
-// The lines of one block: its CR LF pairs plus one.
-int32_t ZaehleHilfeZeilen(std::u16string_view block);

@@ -140,17 +140,27 @@ std::u16string IntToStr(int64_t zahl) {
 std::u16string Utf8ToU16(std::string_view text) {
   std::u16string s;
   s.reserve(text.size());
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
   for (size_t i = 0; i < text.size();) {
-    unsigned char c = text[i];
+    unsigned char c = byte(i);
     char32_t cp;
-    int n;
+    size_t n;
     if (c < 0x80) { cp = c; n = 1; }
-    else if ((c >> 5) == 6) { cp = c & 0x1F; n = 2; }
-    else if ((c >> 4) == 14) { cp = c & 0x0F; n = 3; }
-    else if ((c >> 3) == 30) { cp = c & 0x07; n = 4; }
-    else { s += u'\uFFFD'; ++i; continue; }
-    if (i + n > text.size()) { s += u'\uFFFD'; break; }
-    for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    else if (c >= 0xC2 && c < 0xE0) { cp = c & 0x1F; n = 2; }
+    else if (c >= 0xE0 && c < 0xF0) { cp = c & 0x0F; n = 3; }
+    else if (c >= 0xF0 && c < 0xF5) { cp = c & 0x07; n = 4; }
+    else { cp = 0; n = 0; }
+    size_t k = 1;
+    for (; n > 1 && k < n && i + k < text.size() && (byte(i + k) & 0xC0) == 0x80; ++k)
+      cp = (cp << 6) | (byte(i + k) & 0x3F);
+    bool gueltig = n > 0 && k == n && (n < 3 || cp >= (n == 3 ? 0x800u : 0x10000u)) && cp <= 0x10FFFF &&
+                   !(cp >= 0xD800 && cp < 0xE000);
+    if (!gueltig) {
+      // One replacement character for the bad byte; what follows is read anew.
+      s += u'\uFFFD';
+      ++i;
+      continue;
+    }
     i += n;
     if (cp >= 0x10000) {
       cp -= 0x10000;

@@ -19,6 +19,13 @@
 // for both variants. Texts (arguments, expected output) are UTF-8 here;
 // under Wine redirected output is in the ANSI code page (Windows-1252), so
 // expected output goes through Kodiere() (ErwarteNachKopf does that).
+//
+// Arguments: natively they arrive as argv; under Wine, Wine builds a Windows
+// command line from them, which the program splits again. Plain arguments,
+// arguments with blanks and empty arguments arrive alike. An argument with a
+// double quote does not: Wine writes it as \" (c"d arrives as c\d), and
+// backslashes in front of a quote that Wine adds are doubled ("a b\" arrives
+// as a b\\). Keep such arguments out of tests that run under both.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -110,32 +110,40 @@ TEST_P(KommandoE2e, MissingFilesDrivesAndFolders) {
   }
 }
 
-TEST_P(KommandoE2e, AValidCommandLineEchoesItsSettings) {
+// A valid command line runs: the echo of the settings, the run (nothing to
+// rename here) and the summary.
+TEST_P(KommandoE2e, AValidCommandLineRuns) {
   SchreibeDatei("liste.dat", "S a\r\nE b\r\n");
   LegeOrdnerAn("Musik");
-  std::string log = "Logdatei: \"" + WinPfad("bin\\umbenenner.log") + "\"\r\n";
-  ErwarteAnfang(Starte({"Musik\\*.mp3", "/v", "/G", "/d", "/L:liste.dat"}),
-                "Indatei: \"" + WinPfad("Musik\\*.mp3") +
-                    "\"\r\n"
-                    "Umbenennen: Nur Dateien\r\n"
-                    "Groß-/Kleinschreibung beachten: Ja\r\n"
-                    "Unterverzeichnisse: Ja\r\n"
-                    "Listendatei: \"liste.dat\"\r\n" +
-                    log + "\r\n");
+  std::string log = WinPfad("bin\\umbenenner.log");
+  std::string lauf = "Umbenennung läuft...\r\n"
+                     "Speichere Logdatei \"" + log + "\"...OK.\r\n"
+                     "\r\n"
+                     "Umbenannte Dateien: 0  |  Umbenannte Ordner: 0\r\n";
+  ErwarteNachKopf(Starte({"Musik\\*.mp3", "/v", "/G", "/d", "/L:liste.dat"}),
+                  "Indatei: \"" + WinPfad("Musik\\*.mp3") + "\"\r\n"
+                  "Umbenennen: Nur Dateien\r\n"
+                  "Groß-/Kleinschreibung beachten: Ja\r\n"
+                  "Unterverzeichnisse: Ja\r\n"
+                  "Listendatei: \"liste.dat\"\r\n"
+                  "Logdatei: \"" + log + "\"\r\n"
+                  "\r\n" + lauf);
   SchreibeDatei("bin/umbenenner.dat", "S a\r\nE b\r\n");
-  ErwarteAnfang(Starte({"..\\Musik", "/O"}, "bin"),
-                "Indatei: \"" + WinPfad("Musik\\*.*") +
-                    "\"\r\n"
-                    "Umbenennen: Nur Ordner\r\n"
-                    "Groß-/Kleinschreibung beachten: Nein\r\n"
-                    "Unterverzeichnisse: Nein\r\n"
-                    "Listendatei: \"" +
-                    WinPfad("bin\\umbenenner.dat") + "\"\r\n" + log + "\r\n");
-  SchreibeDatei("bin/umbenenner.log");
-  ErwarteAnfang(Starte({"/R"}), "Rücksetzen: Ja\r\n" + log + "\r\n");
+  ErwarteNachKopf(Starte({"..\\Musik", "/O"}, "bin"),
+                  "Indatei: \"" + WinPfad("Musik\\*.*") + "\"\r\n"
+                  "Umbenennen: Nur Ordner\r\n"
+                  "Groß-/Kleinschreibung beachten: Nein\r\n"
+                  "Unterverzeichnisse: Nein\r\n"
+                  "Listendatei: \"" + WinPfad("bin\\umbenenner.dat") + "\"\r\n"
+                  "Logdatei: \"" + log + "\"\r\n"
+                  "\r\n" + lauf);
 }
 
-XO_E2E_VARIANTEN(KommandoE2e);
+// In undo mode the echo names only the mode and the log file.
+TEST_P(KommandoE2e, UndoEchoesModeAndLogFile) {
+  SchreibeDatei("prot.log", "\xFF\xFE");
+  ErwarteAnfang(Starte({"/R", "/E:prot.log"}), "Rücksetzen: Ja\r\nLogdatei: \"prot.log\"\r\n\r\n");
+}
 
 // On a terminal the help pauses before the block that would fill the window
 // and goes on after a key; the beep comes before the help.
@@ -166,3 +174,5 @@ TEST_P(KommandoE2e, HelpPagesOnATerminal) {
     ErwarteNachKopf(lauf, erwartet + f.Nachher);
   }
 }
+
+XO_E2E_VARIANTEN(KommandoE2e);
