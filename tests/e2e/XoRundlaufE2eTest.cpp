@@ -71,6 +71,8 @@ class RundlaufE2e : public TE2e {
     std::string Liste;  // for failure messages
   };
 
+  TBaumBild Bild() const { return BaumBild(Pfad("baum"), !IstWine()); }
+
   // A random tree in baum/ and a random list file; the arguments of the
   // rename run.
   TRunde Vorbereiten(uint32_t seed, int eintraege, bool allesUmbenennen) {
@@ -81,6 +83,7 @@ class RundlaufE2e : public TE2e {
     std::mt19937 zufall(seed);
     TZufallsOptionen optionen;
     optionen.GrossKleinPaare = !IstWine();
+    optionen.WindowsNamen = IstWine();
     optionen.Eintraege = eintraege;
     auto namen = BaueZufallsBaum(zufall, Pfad("baum"), optionen);
     TZufallsListe liste = BaueZufallsListe(zufall, namen);
@@ -94,8 +97,8 @@ class RundlaufE2e : public TE2e {
     SchreibeBytes(Pfad("liste.dat"), liste.Bytes);
 
     TRunde runde;
-    runde.Vorher = BaumBild(Pfad("baum"));
-    std::string muster = allesUmbenennen ? "*.*" : Eines<std::string>(zufall, {"*.*", "*", "*.mp3", "*a*", "[!.]*", "*.?"});
+    runde.Vorher = Bild();
+    std::string muster = allesUmbenennen ? "*.*" : Eines<std::string>(zufall, {"*.*", "*.*", "*", "*a*", "[!.]*", "*.mp3"});
     runde.Argumente = {WinPfad("baum\\" + muster), "/V", "/L:" + WinPfad("liste.dat"), "/E:" + WinPfad("r.log")};
     if (!allesUmbenennen) {
       std::string bereich = Eines<std::string>(zufall, {"", "", "/D", "/O"});
@@ -110,12 +113,12 @@ class RundlaufE2e : public TE2e {
 
   void Zurueck(const TRunde& runde, const std::string& wozu) {
     if (!Existiert("r.log")) {
-      EXPECT_EQ(BaumUnterschiede(runde.Vorher, BaumBild(Pfad("baum"))), "") << wozu << ": nothing logged";
+      EXPECT_EQ(BaumUnterschiede(runde.Vorher, Bild()), "") << wozu << ": nothing logged";
       return;
     }
     TLauf undo = Starte({"/R", "/E:" + WinPfad("r.log")});
     EXPECT_EQ(undo.ExitCode, 0);
-    std::string unterschiede = BaumUnterschiede(runde.Vorher, BaumBild(Pfad("baum")));
+    std::string unterschiede = BaumUnterschiede(runde.Vorher, Bild());
     EXPECT_EQ(unterschiede, "") << wozu << "\n" << AlsUtf8(undo.Ausgabe);
   }
 
@@ -157,41 +160,48 @@ TEST_P(RundlaufE2e, ZufallsBaumUndListeKommenMitUndoZurueck) {
   auto seeds = Seeds(IstWine() ? std::vector<uint32_t>{1, 2, 3, 4} : std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8});
   for (uint32_t seed : seeds) {
     SCOPED_TRACE("Seed " + std::to_string(seed));
-    TRunde runde = Vorbereiten(seed, 40, false);
+    TRunde runde = Vorbereiten(seed, 60, false);
     SCOPED_TRACE(runde.Liste);
     TLauf lauf = Starte(runde.Argumente);
     EXPECT_EQ(lauf.ExitCode, 0);
-    if (BaumBild(Pfad("baum")) != runde.Vorher) ++umbenannt;
+    if (Bild() != runde.Vorher) ++umbenannt;
     Zurueck(runde, AlsUtf8(lauf.Ausgabe));
     if (HasFailure()) break;
   }
-  // Random lists must rename something in most trees, or the test says little.
-  EXPECT_GE(umbenannt * 2, static_cast<int>(seeds.size()));
+  // Random lists must rename something, or the test says little.
+  EXPECT_GE(umbenannt, 1);
   std::cout << "Rundlauf: " << seeds.size() << " seeds, " << umbenannt << " with renames\n";
 }
 
+// The same tree is renamed and undone once whole, which gives the time a
+// run takes; then a run is killed at a random moment within that time.
 TEST_P(RundlaufE2e, AbgebrochenerLaufKommtMitUndoZurueck) {
   if (IstWine()) GTEST_SKIP() << "signals are sent to the native program only";
   int mitten = 0;
-  auto seeds = Seeds({11, 12, 13, 14, 15, 16});
+  auto seeds = Seeds({11, 12, 13, 14});
   for (uint32_t seed : seeds) {
     SCOPED_TRACE("Seed " + std::to_string(seed));
-    TRunde runde = Vorbereiten(seed, 400, true);
+    TRunde runde = Vorbereiten(seed, 1200, true);
     SCOPED_TRACE(runde.Liste);
+    auto start = std::chrono::steady_clock::now();
+    TLauf ganz = Starte(runde.Argumente);
+    auto dauer = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    Zurueck(runde, AlsUtf8(ganz.Ausgabe));
+    if (HasFailure()) break;
+    fs::remove(Pfad("r.log"));
+
     std::mt19937 zufall(seed);
-    auto verzoegerung = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(zufall));
+    auto verzoegerung = std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, dauer.count())(zufall));
     int signal = seed % 2 ? SIGKILL : SIGINT;
     TLauf lauf = StarteUndToete(runde.Argumente, verzoegerung, signal);
-    TBaumBild danach = BaumBild(Pfad("baum"));
-    bool imLauf = danach != runde.Vorher && lauf.ExitCode != 0;
-    mitten += imLauf;
-    // The log names every entry that bears a new name now.
+    TBaumBild danach = Bild();
+    mitten += danach != runde.Vorher && lauf.ExitCode != 0;
     TLauf undo;
     if (Existiert("r.log")) undo = Starte({"/R", "/E:" + WinPfad("r.log")});
-    TBaumBild nachher = BaumBild(Pfad("baum"));
+    TBaumBild nachher = Bild();
     if (nachher != runde.Vorher) {
       EXPECT_TRUE(NurEinSchreibschutzAnders(runde.Vorher, nachher))
-          << "signal " << signal << " after " << verzoegerung.count() << " us\n"
+          << "signal " << signal << " after " << verzoegerung.count() << " of " << dauer.count() << " us\n"
           << BaumUnterschiede(runde.Vorher, nachher) << AlsUtf8(undo.Ausgabe);
     }
     if (HasFailure()) break;

@@ -119,7 +119,8 @@ struct TBauer {
         basen.push_back(GrossKleinGedreht(basen[0]));
       for (auto& b : basen) {
         std::string name = b + endung;
-        if (endung == "." && !name.empty()) name += "x";  // "a." is no Windows name; "a.x" is
+        if (endung == ".") name += "x";  // "a." only as "a.x"
+        if (Opt.WindowsNamen && (name.back() == ' ' || name.back() == '.')) name += "x";
         if (!frei(name)) continue;
         nimm(name);
         Namen.insert(name);
@@ -197,7 +198,7 @@ std::string Kodiere(const std::vector<std::string>& zeilen, const std::string& a
 // sometimes anchored, sometimes in the other letter case.
 std::string Suche(std::mt19937& z, const std::vector<std::string>& namen) {
   std::string s;
-  if (namen.empty() || Wurf(z, 0.3)) {
+  if (namen.empty() || Wurf(z, 0.15)) {
     s = Eines(z, Wortteile);
   } else {
     // Whole pieces only: a name is cut at piece borders of the table.
@@ -263,14 +264,14 @@ TZufallsListe BaueZufallsListe(std::mt19937& zufall, const std::vector<std::stri
   return liste;
 }
 
-TBaumBild BaumBild(const fs::path& wurzel) {
+TBaumBild BaumBild(const fs::path& wurzel, bool mitVersteckt) {
   TBaumBild bild;
   for (auto it = fs::recursive_directory_iterator(wurzel); it != fs::recursive_directory_iterator(); ++it) {
     const fs::path& p = it->path();
     struct stat st {};
     lstat(p.c_str(), &st);
     std::string art = S_ISDIR(st.st_mode) ? "Ordner" : S_ISLNK(st.st_mode) ? "Link" : "Datei";
-    std::string wert = art + " modus=" + Hex(st.st_mode & 07777) + " dos=" + Hex(DosAttribute(p));
+    std::string wert = art + " modus=" + Hex(st.st_mode & 07777) + " dos=" + Hex(DosAttribute(p) & (mitVersteckt ? 0x6 : 0x4));
     if (S_ISREG(st.st_mode)) {
       std::ifstream f(p, std::ios::binary);
       std::stringstream s;

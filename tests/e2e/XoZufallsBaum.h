@@ -13,6 +13,9 @@ struct TZufallsOptionen {
   // Names that differ only in letter case in one folder (not under Wine,
   // which cannot tell them apart).
   bool GrossKleinPaare = true;
+  // Only names that Windows can hold: none ends in a blank or a dot. (Else
+  // names such as "a - " come up, which Linux holds.)
+  bool WindowsNamen = false;
   // Roughly how many entries the tree gets.
   int Eintraege = 40;
   int Tiefe = 3;
@@ -37,9 +40,12 @@ std::vector<std::string> BaueZufallsBaum(std::mt19937& zufall, const std::filesy
 TZufallsListe BaueZufallsListe(std::mt19937& zufall, const std::vector<std::string>& namen);
 
 // Every entry below the folder by relative path: kind, content, permission
-// bits and the DOS attributes that Wine keeps in an extended attribute.
+// bits and the DOS attributes that Wine keeps in an extended attribute (a
+// leading dot counts as hidden). Without mitVersteckt the hidden flag is
+// left out: Wine shows every name with a leading dot as hidden, so an entry
+// renamed to such a name and back comes back with the hidden flag set.
 using TBaumBild = std::map<std::string, std::string>;
-TBaumBild BaumBild(const std::filesystem::path& wurzel);
+TBaumBild BaumBild(const std::filesystem::path& wurzel, bool mitVersteckt = true);
 
 // The differences of two pictures, one line each; empty when equal.
 std::string BaumUnterschiede(const TBaumBild& vorher, const TBaumBild& nachher);
