@@ -5,17 +5,23 @@
 // known from the listing), no log.
 //
 //   xo_floor [-r] ORDNER ENDUNG SUCHE ERSATZ [SUCHE ERSATZ ...]
+//   xo_floor -l LISTE
 //
 // -r walks every folder below as well. ENDUNG selects the names that end with
 // it, ASCII letters in either case (".mp3" for the pattern *.mp3). The pairs
 // are given as the list file reader stores them: a double quote at the start
 // or end stands for the start or end of the name. Matching ignores the case
 // of ASCII letters; a taken new name is numbered "name(1).ext", "name(2).ext"...
+//
+// With -l the renames are given: each line of LISTE holds the old path, a
+// TAB and the new path, in the order in which they are to happen (the undo
+// works this way, from the log, so the floor renames in the same order).
 // Prints the number of renamed entries.
 #include <dirent.h>
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -113,13 +119,27 @@ void Walk(const std::string& ordner) {
     if (e.IstOrdner) Walk(ordner + e.Name + "/");
 }
 
+void NachListe(const char* liste) {
+  std::ifstream ein(liste);
+  for (std::string zeile; std::getline(ein, zeile);) {
+    size_t tab = zeile.find('\t');
+    if (tab == std::string::npos) continue;
+    if (std::rename(zeile.substr(0, tab).c_str(), zeile.c_str() + tab + 1) == 0) ++Umbenannt;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "-l") == 0) {
+    NachListe(argv[2]);
+    std::printf("%ld\n", Umbenannt);
+    return 0;
+  }
   int i = 1;
   if (i < argc && std::strcmp(argv[i], "-r") == 0) Rekursiv = true, ++i;
   if (argc - i < 4 || (argc - i) % 2 != 0) {
-    std::fprintf(stderr, "usage: xo_floor [-r] ORDNER ENDUNG SUCHE ERSATZ [SUCHE ERSATZ ...]\n");
+    std::fprintf(stderr, "usage: xo_floor [-r] ORDNER ENDUNG SUCHE ERSATZ [SUCHE ERSATZ ...] | -l LISTE\n");
     return 2;
   }
   std::string ordner = argv[i++];

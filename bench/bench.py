@@ -27,8 +27,7 @@ WURZEL = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LISTE = 'S  - \nE _\nS "Track \nE "T\nS Artist\nE Interpret\n'
 PAARE = [" - ", "_", '"Track ', '"T', "Artist", "Interpret"]
 PERL = "s/ - /_/gi; s/^Track /T/i; s/Artist/Interpret/gi"
-# The way back, for the floor and perl rename in workload 3.
-PAARE_ZURUECK = ['"T', '"Track ', "_", " - ", "Interpret", "Artist"]
+# The way back, for perl rename in workload 3.
 PERL_ZURUECK = "s/^T/Track /i; s/_/ - /gi; s/Interpret/Artist/gi"
 
 # Workload 4: "Song_0000.mp3" ... all become "Song.mp3" and are numbered.
@@ -49,6 +48,12 @@ GROSS = 200_000
 def windows(pfad):
     """A native absolute path in the program's Windows view."""
     return "Z:" + pfad.replace("/", "\\")
+
+
+def nativ(pfad):
+    """A path of the program's Windows view (drive Z:) as a native path."""
+    assert pfad.startswith("Z:"), pfad
+    return pfad[2:].replace("\\", "/")
 
 
 def track(i, breite=6):
@@ -81,6 +86,7 @@ class Bench:
         self.liste_song = os.path.join(self.basis, "song.dat")
         self.log = os.path.join(self.basis, "lauf.log")
         self.undo_log = os.path.join(self.basis, "undo.log")
+        self.undo_liste = os.path.join(self.basis, "undo.liste")
         with open(self.liste, "w", encoding="ascii") as f:
             f.write(LISTE)
         with open(self.liste_song, "w", encoding="ascii") as f:
@@ -242,7 +248,7 @@ def workloads(args, bench):
     liste.append(Workload(
         "3", "undo (/R) of workload 1", n1, None,
         lambda b: [b.programm, "/R", "/E:" + windows(b.undo_log)],
-        lambda b: [b.floor_exe, b.lauf, ".mp3"] + PAARE_ZURUECK,
+        lambda b: [b.floor_exe, "-l", b.undo_liste],
         lambda b: f"find '{b.lauf}' -maxdepth 1 -iname '*.mp3' -print0 | xargs -0 -r file-rename -d -e '{PERL_ZURUECK}'",
         r))
     liste.append(Workload(
@@ -267,6 +273,13 @@ def bereite_undo_vor(bench, w1, w3):
     subprocess.run(befehl, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, check=True)
     namen = [p for p in bench.abbild() if not p.endswith("/")]
     bench.aufraeumen()
+    # The floor's renames: the log's lines from the last to the first, each
+    # from its new path back to its old one.
+    with open(bench.undo_log, encoding="utf-16") as f:
+        zeilen = [z.split("\t") for z in f.read().splitlines() if z]
+    with open(bench.undo_liste, "w", encoding="utf-8") as f:
+        for alt, neu in reversed(zeilen):
+            f.write(nativ(neu) + "\t" + nativ(alt) + "\n")
     w3.baum = lambda: [("", namen)]
 
 

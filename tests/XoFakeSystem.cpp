@@ -258,6 +258,7 @@ std::u16string TFakeSystem::GetFullPath(std::u16string_view pfad, uint32_t& fehl
 
 int64_t TFakeSystem::GetAttribute(std::u16string_view pfad, bool linkFolgen, uint32_t* fehler) {
   ++Aufrufe.GetAttribute;
+  AttributLesen.push_back(std::u16string(pfad) + (linkFolgen ? u" (Link gefolgt)" : u""));
   if (AttributFehler.count(std::u16string(pfad))) {
     if (fehler) *fehler = WinFehler::AccessDenied;
     return -1;

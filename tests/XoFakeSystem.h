@@ -61,6 +61,8 @@ class TFakeSystem : public TSystemWeiterleitung {
   std::vector<std::u16string> Moves;
   // Every SetAttribute call, as "pfad=wert" (wert in decimal).
   std::vector<std::u16string> AttributSchreiben;
+  // Every GetAttribute call, as "pfad" followed by " (Link gefolgt)" when so.
+  std::vector<std::u16string> AttributLesen;
 
   // --- TSystem ---------------------------------------------------------------
   int GetEreignisAnzahl() override;

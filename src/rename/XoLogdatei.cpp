@@ -119,7 +119,7 @@ void TVorausLog::Bestaetigen() {
 }
 
 void TVorausLog::Zuruecknehmen() {
-  if (!FZeileDrin) return;
+  if (!FZeileDrin) return;  // also when there is no file
   FZeileDrin = false;
   FLaenge = FLaengeVorZeile;
   if (FDatei->Truncate(FLaenge) != 0) Stoerung();

@@ -30,8 +30,19 @@ void Zaehle(bool istOrdner) {
 }
 }  // namespace
 
+namespace {
+// Flags that clearing cannot change: the kind of the entry, and "no flag".
+constexpr int64_t Bleibende = faDirectory | faReparsePoint | faNormal;
+
+bool IsLoeschbar(int64_t attribute) { return attribute == -1 || (attribute & ~Bleibende) != 0; }
+}  // namespace
+
+void LoescheAttribute(std::u16string_view pfad, int64_t attribute) {
+  if (IsLoeschbar(attribute)) System().SetAttribute(pfad, 0);
+}
+
 void SetzeAttributeZurueck(std::u16string_view pfad, int64_t attribute) {
-  if (attribute != -1) System().SetAttribute(pfad, static_cast<uint32_t>(attribute));
+  if (attribute != -1 && IsLoeschbar(attribute)) System().SetAttribute(pfad, static_cast<uint32_t>(attribute));
 }
 
 bool VerschiebeEintrag(std::u16string_view alt, std::u16string_view neu) {
@@ -40,7 +51,7 @@ bool VerschiebeEintrag(std::u16string_view alt, std::u16string_view neu) {
   return false;
 }
 
-void RenameEintrag(std::u16string_view ordner, std::u16string_view name, bool istOrdner) {
+void RenameEintrag(std::u16string_view ordner, std::u16string_view name, bool istOrdner, int64_t attribute) {
   if (name == u"." || name == u"..") return;
   if (!IsBereichGewaehlt(istOrdner)) return;
   MakeNeuerName(ordner, name);
@@ -48,8 +59,8 @@ void RenameEintrag(std::u16string_view ordner, std::u16string_view name, bool is
   std::u16string alt = std::u16string(ordner) + AlterName;
   if (HatPfadzeichen(NeuerName)) return MeldeFehlschlag(alt, NeuerName);
   std::u16string neu = std::u16string(ordner) + NeuerName;
-  int64_t attribute = System().GetAttribute(alt, true);
-  System().SetAttribute(alt, 0);
+  if (attribute == AttributeUngelesen) attribute = System().GetAttribute(alt, true);
+  LoescheAttribute(alt, attribute);
   std::u16string zeile = Format(u"%s\t%s", {alt, neu});
   // The line is on disk before the move, so a killed run leaves its renames on record.
   LogZeileVormerken(zeile);

@@ -66,6 +66,16 @@ TEST_F(RenameTest, AttributeBleibenErhalten) {
   EXPECT_EQ(Lauf.Konsole.Ausgabe, u"");
 }
 
+TEST_F(RenameTest, OhneLoeschbareAttributeWirdNichtsGeschrieben) {
+  Fs.Datei(u"C:\\M\\n_x.txt", {}, 0);
+  Fs.Ordner(u"C:\\M\\o_x");
+  RenameEintrag(u"C:\\M\\", u"n_x.txt", false);
+  RenameEintrag(u"C:\\M\\", u"o_x", true);
+  EXPECT_EQ(Fs.Baum(u"C:\\M\\"), (Namen{u"a_x.txt", u"n_y.txt", u"o_y\\"}));
+  EXPECT_EQ(Fs.Aufrufe.SetAttribute, 0);
+  EXPECT_EQ(Fs.Attribute(u"C:\\M\\n_y.txt"), faNormal);
+}
+
 TEST_F(RenameTest, FehlschlagNach101VersuchenMitMeldungUndTaste) {
   Fs.Datei(u"C:\\M\\b_x.txt");
   Fs.MoveFehler = {u"C:\\M\\a_x.txt", u"C:\\M\\b_x.txt"};

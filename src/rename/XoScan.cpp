@@ -131,6 +131,21 @@ bool IsNichtDaFehler(uint32_t fehler) {
   }
 }
 
+struct TOrdnerTest {
+  bool IstOrdner;
+  int64_t Attribute;  // as the read with link following gives them, if known
+};
+
+// The folder test. Its attribute read serves the rename step as well, unless
+// the entry is a link, whose own attributes are not its target's.
+TOrdnerTest PruefeOrdner(std::u16string_view pfad) {
+  uint32_t fehler = 0;
+  int64_t a = System().GetAttribute(pfad, false, &fehler);
+  if (a == -1) return {!IsNichtDaFehler(fehler), AttributeUngelesen};
+  if (a & faReparsePoint) return {(a & faDirectory) && System().CanOpen(pfad), AttributeUngelesen};
+  return {(a & faDirectory) != 0, a};
+}
+
 // Hands every entry of one kind to the rename step; false when Esc stopped it.
 bool RenameAlle(std::u16string_view ordner, TListung& l, TArt art, std::u16string_view programm) {
   std::u16string pfad(ordner);
@@ -141,7 +156,8 @@ bool RenameAlle(std::u16string_view ordner, TListung& l, TArt art, std::u16strin
     pfad.resize(ordner.size());
     pfad += name;
     if (IsEigeneDatei(pfad, programm)) continue;
-    RenameEintrag(ordner, name, IstOrdnerEintrag(pfad));
+    TOrdnerTest test = PruefeOrdner(pfad);
+    RenameEintrag(ordner, name, test.IstOrdner, test.Attribute);
   }
   return true;
 }
@@ -155,13 +171,7 @@ TStringList GetDateiListe(std::u16string_view ordner, std::u16string_view muster
   return PfadeDerArt(ordner, ListeOrdner(ordner, muster), TArt::Datei);
 }
 
-bool IstOrdnerEintrag(std::u16string_view pfad) {
-  uint32_t fehler = 0;
-  int64_t a = System().GetAttribute(pfad, false, &fehler);
-  if (a == -1) return !IsNichtDaFehler(fehler);
-  if (a & faReparsePoint) return (a & faDirectory) && System().CanOpen(pfad);
-  return (a & faDirectory) != 0;
-}
+bool IstOrdnerEintrag(std::u16string_view pfad) { return PruefeOrdner(pfad).IstOrdner; }
 
 // The listing is complete before the first rename, so the walk never meets a
 // name it gave itself. A folder that cannot be listed contributes nothing.

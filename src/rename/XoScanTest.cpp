@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../program/XoLaufdaten.h"
 #include "XoFakeSystem.h"
 
@@ -174,6 +176,23 @@ TEST_F(ScanTest, OrdnertestNachFehlercode) {
   EXPECT_FALSE(IstOrdnerEintrag(u"C:\\M\\fehlt"));
   EXPECT_FALSE(IstOrdnerEintrag(u"C:\\Fehlt\\fehlt"));
   EXPECT_TRUE(IstOrdnerEintrag(u"C:\\M\\gesperrt"));  // access denied counts as a folder
+}
+
+TEST_F(ScanTest, AttributeEinesEintragsWerdenEinmalGelesen) {
+  Fs.Datei(u"C:\\M\\d_x.txt", {}, faReadOnly);
+  Fs.Datei(u"C:\\Ziel\\z.txt", {}, faHidden);
+  Fs.Link(u"C:\\M\\l_x", u"C:\\Ziel\\z.txt", false);
+  Lauf.Paar(u"_x", u"_y");
+  ScanOrdner(u"C:\\M\\");
+  auto lesen = [&](const std::u16string& pfad) {
+    return std::count_if(Fs.AttributLesen.begin(), Fs.AttributLesen.end(),
+                         [&](auto& a) { return a.rfind(pfad, 0) == 0; });
+  };
+  EXPECT_EQ(lesen(u"C:\\M\\d_x.txt"), 1);  // the folder test serves the rename step
+  EXPECT_EQ(lesen(u"C:\\M\\l_x"), 2);      // a link's own flags are not its target's
+  EXPECT_EQ(Fs.AttributSchreiben, (Namen{u"C:\\M\\d_x.txt=0", u"C:\\M\\d_y.txt=1", u"C:\\M\\l_x=0",
+                                         u"C:\\M\\l_y=2"}));
+  EXPECT_EQ(Fs.Attribute(u"C:\\Ziel\\z.txt"), faHidden);
 }
 
 TEST_F(ScanTest, ListenGebenVollePfadeInListenfolge) {

@@ -55,7 +55,7 @@ void UndoZeile(std::u16string_view zeile) {
   TeileUndoZeile(zeile);
   if (AlterName.empty() || NeuerName.empty() || AlterName == NeuerName) return;
   int64_t attribute = System().GetAttribute(AlterName, true);
-  System().SetAttribute(AlterName, 0);
+  LoescheAttribute(AlterName, attribute);
   if (VerschiebeEintrag(AlterName, NeuerName)) {
     Zaehle(attribute);
     SetzeAttributeZurueck(NeuerName, attribute);

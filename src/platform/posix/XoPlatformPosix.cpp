@@ -383,15 +383,18 @@ class TPosixSystem : public TSystem {
   }
 
   int64_t GetAttribute(std::u16string_view pfad, bool linkFolgen, uint32_t* fehler) override {
+    FModus.Vergessen();
     std::string nativ;
     if (!Nativ(pfad, nativ, fehler)) return -1;
     struct stat st, ziel;
     if (lstat(nativ.c_str(), &st) != 0) return Fehlschlag(fehler, nativ);
-    bool zielDa = S_ISLNK(st.st_mode) && stat(nativ.c_str(), &ziel) == 0;
-    if (S_ISLNK(st.st_mode) && linkFolgen) {
+    const bool istLink = S_ISLNK(st.st_mode);
+    bool zielDa = istLink && stat(nativ.c_str(), &ziel) == 0;
+    if (istLink && linkFolgen) {
       if (!zielDa) return Fehlschlag(fehler, nativ);
       st = ziel;
     }
+    if (!S_ISLNK(st.st_mode)) FModus.Merken(nativ, st.st_mode, !istLink);
     Setze(fehler, 0);
     return Attribute(LetzterName(nativ), st, zielDa ? &ziel : nullptr);
   }
@@ -399,14 +402,22 @@ class TPosixSystem : public TSystem {
   bool SetAttribute(std::u16string_view pfad, uint32_t attribute) override {
     std::string nativ;
     struct stat st;
-    if (!Nativ(pfad, nativ, nullptr) || stat(nativ.c_str(), &st) != 0) return false;
-    mode_t modus = st.st_mode & 07777;
+    if (!Nativ(pfad, nativ, nullptr)) return FModus.Vergessen(), false;
+    if (!FModus.Gilt(nativ)) {
+      if (stat(nativ.c_str(), &st) != 0) return FModus.Vergessen(), false;
+      FModus.Merken(nativ, st.st_mode, false);
+    }
+    mode_t modus = FModus.Modus;
     mode_t neu = (attribute & faReadOnly) ? modus & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH)
                                           : modus | S_IWUSR;
-    return neu == modus || chmod(nativ.c_str(), neu) == 0;
+    if (neu == modus) return true;
+    if (chmod(nativ.c_str(), neu) != 0) return FModus.Vergessen(), false;
+    FModus.Modus = neu;
+    return true;
   }
 
   bool CanOpen(std::u16string_view pfad) override {
+    FModus.Vergessen();
     std::string nativ;
     if (!Nativ(pfad, nativ, nullptr)) return false;
     int fd = open(nativ.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -423,6 +434,7 @@ class TPosixSystem : public TSystem {
   // status of each entry that it returns.
   bool ListEintraege(std::u16string_view suchpfad, std::vector<TVerzeichnisEintrag>& eintraege,
                      uint32_t& fehler) override {
+    FModus.Vergessen();
     eintraege.clear();
     std::u16string voll = Voll(suchpfad);
     size_t schraeg = voll.rfind(u'\\');
@@ -446,14 +458,17 @@ class TPosixSystem : public TSystem {
     std::string von, nach;
     if (!Nativ(alt, von, fehler) || !Nativ(neu, nach, fehler)) return false;
     if (renameat2(AT_FDCWD, von.c_str(), AT_FDCWD, nach.c_str(), RENAME_NOREPLACE) == 0) {
+      FModus.Umziehen(von, nach);
       Setze(fehler, 0);
       return true;
     }
+    FModus.Vergessen();
     if (errno == EINVAL || errno == ENOSYS) {  // file system without RENAME_NOREPLACE
       struct stat st;
       if (lstat(nach.c_str(), &st) == 0) {
         errno = EEXIST;
       } else if (rename(von.c_str(), nach.c_str()) == 0) {
+        FModus.Umziehen(von, nach);
         Setze(fehler, 0);
         return true;
       }
@@ -466,11 +481,13 @@ class TPosixSystem : public TSystem {
   }
 
   bool DeleteDatei(std::u16string_view pfad) override {
+    FModus.Vergessen();
     std::string nativ;
     return Nativ(pfad, nativ, nullptr) && unlink(nativ.c_str()) == 0;
   }
 
   int64_t GetLaufwerkGroesse(std::u16string_view wurzel) override {
+    FModus.Vergessen();
     std::string nativ;
     uint32_t fehler;
     std::u16string voll = Voll(wurzel.empty() ? std::u16string_view(u"\\") : wurzel);
@@ -480,6 +497,7 @@ class TPosixSystem : public TSystem {
   }
 
   uint32_t ReadDatei(std::u16string_view pfad, std::string& inhalt) override {
+    FModus.Vergessen();
     inhalt.clear();
     std::string nativ;
     uint32_t fehler;
@@ -510,6 +528,7 @@ class TPosixSystem : public TSystem {
   }
 
   std::unique_ptr<TSchreibDatei> CreateDatei(std::u16string_view pfad, uint32_t& fehler) override {
+    FModus.Vergessen();
     std::string nativ;
     if (!Nativ(pfad, nativ, &fehler)) return nullptr;
     int fd = open(nativ.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
@@ -551,8 +570,10 @@ class TPosixSystem : public TSystem {
     return false;
   }
 
+  // The error code is worked out only for a caller that wants it: telling a
+  // missing file from a missing folder costs a status call of its own.
   static int64_t Fehlschlag(uint32_t* fehler, const std::string& nativ) {
-    Setze(fehler, WinCode(errno, nativ));
+    if (fehler) *fehler = WinCode(errno, nativ);
     return -1;
   }
 
@@ -601,6 +622,34 @@ class TPosixSystem : public TSystem {
     fehler = eintraege.empty() ? WinFehler::FileNotFound : 0;  // as FindFirstFileW fails
     return !eintraege.empty();
   }
+
+  // The permission bits that the last file-system call read or wrote, for an
+  // attribute write that follows at once on the same path: the rename step
+  // reads an entry's attributes, clears them, moves the entry and sets them
+  // again, one call right after the other, so the write need not read the
+  // bits once more. A move takes them along to the new path when they are
+  // the entry's own (no link, whose target may differ from there); every
+  // other file-system call forgets them. Reads never use them.
+  struct TModus {
+    std::string Pfad;
+    mode_t Modus = 0;
+    bool Da = false;
+    bool KeinLink = false;
+    void Merken(const std::string& pfad, mode_t modus, bool keinLink) {
+      Pfad = pfad;
+      Modus = modus & 07777;
+      Da = true;
+      KeinLink = keinLink;
+    }
+    void Vergessen() { Da = false; }
+    bool Gilt(const std::string& pfad) const { return Da && Pfad == pfad; }
+    void Umziehen(const std::string& von, const std::string& nach) {
+      if (Gilt(von) && KeinLink)
+        Pfad = nach;
+      else
+        Vergessen();
+    }
+  } FModus;
 
   TTerminal Tastatur{STDIN_FILENO};
   uint32_t Fehlermodus = 0;

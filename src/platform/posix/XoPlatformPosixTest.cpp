@@ -3,6 +3,7 @@
 // and pipes, and the text services.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,6 +125,39 @@ TEST_F(PosixTest, ReadOnlyFlagChangesOnlyWritePermissions) {
   EXPECT_EQ(S.GetAttribute(P + u"link", true), faReadOnly);
 }
 
+// The rename step reads, clears, moves and sets again, one call after the
+// other; each write must act on the entry's permissions as they are then.
+TEST_F(PosixTest, AttributeWritesFollowTheEntryAsItIsNow) {
+  T.Datei(u"a");
+  fs::permissions(T.Nativ(u"a"), fs::perms(0440));
+  int64_t a = S.GetAttribute(P + u"a", true);
+  ASSERT_TRUE(S.SetAttribute(P + u"a", 0));
+  ASSERT_TRUE(S.MoveEintrag(P + u"a", P + u"b"));
+  EXPECT_EQ(Modus(u"b"), 0640u);
+  ASSERT_TRUE(S.SetAttribute(P + u"b", static_cast<uint32_t>(a)));
+  EXPECT_EQ(Modus(u"b"), 0440u);
+
+  // A change by someone else between calls on other paths is seen.
+  T.Datei(u"c");
+  S.GetAttribute(P + u"b", true);
+  S.GetAttribute(P + u"c", true);
+  fs::permissions(T.Nativ(u"b"), fs::perms(0400));
+  ASSERT_TRUE(S.SetAttribute(P + u"b", 0));
+  EXPECT_EQ(Modus(u"b"), 0600u);
+
+  // A relative link moved into another folder has another target there.
+  T.Ordner(u"unter");
+  T.Datei(u"ziel");
+  T.Datei(u"unter\\ziel");
+  fs::permissions(T.Nativ(u"unter\\ziel"), fs::perms(0444));
+  fs::create_symlink("ziel", T.Nativ(u"link"));
+  EXPECT_EQ(S.GetAttribute(P + u"link", true), faNormal);
+  ASSERT_TRUE(S.SetAttribute(P + u"link", 0));
+  ASSERT_TRUE(S.MoveEintrag(P + u"link", P + u"unter\\link"));
+  ASSERT_TRUE(S.SetAttribute(P + u"unter\\link", 0));
+  EXPECT_EQ(Modus(u"unter\\ziel"), 0644u);
+}
+
 // --- Moving and files -----------------------------------------------------------------
 
 TEST_F(PosixTest, MoveChangesLetterCase) {
@@ -180,9 +214,16 @@ TEST_F(PosixTest, ConsoleOnATerminal) {
   EXPECT_TRUE(setzenOk);
   EXPECT_TRUE(modusOk);
   EXPECT_EQ(modus, 0x0005u);
-  char puffer[16];
-  ssize_t n = read(pty.Master, puffer, sizeof puffer);
-  EXPECT_EQ(std::string(puffer, n > 0 ? static_cast<size_t>(n) : 0), "a\a");
+  // The two writes may arrive in separate reads.
+  std::string gelesen;
+  pollfd pfd{pty.Master, POLLIN, 0};
+  while (gelesen.size() < 2 && poll(&pfd, 1, 2000) > 0) {
+    char puffer[16];
+    ssize_t n = read(pty.Master, puffer, sizeof puffer);
+    if (n <= 0) break;
+    gelesen.append(puffer, static_cast<size_t>(n));
+  }
+  EXPECT_EQ(gelesen, "a\a");
 }
 
 TEST_F(PosixTest, ConsoleOnAPipe) {

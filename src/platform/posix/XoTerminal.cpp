@@ -91,12 +91,10 @@ void TTerminal::SetzeTastenModus() {
     if (tcgetattr(STDIN_FILENO, &AlterModus) != 0) return;
     eingerichtet = true;
     std::atexit(Wiederherstellen);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) Installiere(s);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGTSTP}) Installiere(s);
   }
   SetzeRohmodus();
 }
-
-void TTerminal::StelleModusWiederHer() { Wiederherstellen(); }
 
 bool TTerminal::IstTerminal() const { return isatty(FFd) && ImVordergrund(FFd); }
 

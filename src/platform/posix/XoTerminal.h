@@ -21,11 +21,11 @@ class TTerminal {
   bool Lies(TEingabeEreignis& ereignis);
 
   // Non-canonical input without echo on the process's standard input, undone
-  // at exit and on SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGTSTP (set again
-  // when the process goes on). Does nothing when standard input is no
-  // terminal, the process runs as a background job, or the mode is set.
+  // at exit and on SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT (an error that
+  // escapes everything) and SIGTSTP (set again when the process goes on).
+  // Does nothing when standard input is no terminal, the process runs as a
+  // background job, or the mode is set already.
   static void SetzeTastenModus();
-  static void StelleModusWiederHer();
 
  private:
   // Reads what is there, waiting up to wartezeitMs (-1: forever); false at

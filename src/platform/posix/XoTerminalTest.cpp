@@ -112,7 +112,7 @@ TEST(Terminal, ModeIsRestoredOnEveryWayOut) {
   const struct {
     const char* name;
     int signal;  // 0: normal exit
-  } faelle[] = {{"exit", 0}, {"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+  } faelle[] = {{"exit", 0}, {"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"abort", SIGABRT}};
   for (auto& f : faelle) {
     SCOPED_TRACE(f.name);
     TPty pty;

@@ -50,24 +50,6 @@ void AppendU16(std::u16string& aus, char32_t c) {
   }
 }
 
-void AppendUtf8(std::string& aus, char32_t c) {
-  if (c < 0x80) {
-    aus += static_cast<char>(c);
-  } else if (c < 0x800) {
-    aus += static_cast<char>(0xC0 | (c >> 6));
-    aus += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    aus += static_cast<char>(0xE0 | (c >> 12));
-    aus += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    aus += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    aus += static_cast<char>(0xF0 | (c >> 18));
-    aus += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    aus += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    aus += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // Decodes UTF-8; invalid bytes and the raw bytes of characters in
 // U+F000..U+F0FF become U+F000 + byte; with namen also the characters that
 // Windows refuses in names become U+F000 + code.
@@ -143,6 +125,62 @@ std::u16string Normalisiere(std::u16string_view wurzel, std::u16string_view rest
   return aus;
 }
 
+// Is the path full and normal already, "X:\" and names joined by single "\"
+// (a last "\" allowed), none of them "." or "..", no "/"? Expansion then
+// gives the path back unchanged; the walk passes nothing else.
+bool IstNormal(std::u16string_view p) {
+  if (!IstLaufwerk(p) || p.size() < 3 || p[2] != u'\\') return false;
+  size_t anfang = 3;
+  for (size_t i = 3; i <= p.size(); ++i) {
+    if (i < p.size() && p[i] != u'\\') {
+      if (p[i] == u'/') return false;
+      continue;
+    }
+    std::u16string_view teil = p.substr(anfang, i - anfang);
+    if ((teil.empty() && i < p.size()) || teil == u"." || teil == u"..") return false;
+    anfang = i + 1;
+  }
+  return true;
+}
+
+// Appends the native bytes of one name; false when it holds a character that
+// Windows refuses in names. Written in place: every path operation comes
+// through here.
+bool HaengeNameAn(std::u16string_view name, std::string& nativ) {
+  const size_t start = nativ.size();
+  nativ.resize(start + 3 * name.size());  // no code unit gives more than 3 bytes
+  char* aus = nativ.data() + start;
+  auto byte = [&](char32_t b) { *aus++ = static_cast<char>(b); };
+  for (size_t i = 0; i < name.size(); ++i) {
+    char16_t c = name[i];
+    if (c == 0 || IstVerbotenesZeichen(c)) return false;
+    if (IstAbbild(c)) {
+      char16_t code = c - Abbild;
+      if (code >= 0x80 || (code && IstVerbotenesZeichen(code))) {
+        byte(code);
+        continue;
+      }
+    }
+    char32_t z = c;
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF) {
+      z = 0x10000 + ((c - 0xD800) << 10) + (name[++i] - 0xDC00);
+    }
+    // UTF-8; a lone surrogate half goes out as its 3 bytes.
+    if (z < 0x80) {
+      byte(z);
+    } else if (z < 0x800) {
+      byte(0xC0 | (z >> 6)), byte(0x80 | (z & 0x3F));
+    } else if (z < 0x10000) {
+      byte(0xE0 | (z >> 12)), byte(0x80 | ((z >> 6) & 0x3F)), byte(0x80 | (z & 0x3F));
+    } else {
+      byte(0xF0 | (z >> 18)), byte(0x80 | ((z >> 12) & 0x3F)), byte(0x80 | ((z >> 6) & 0x3F));
+      byte(0x80 | (z & 0x3F));
+    }
+  }
+  nativ.resize(static_cast<size_t>(aus - nativ.data()));
+  return true;
+}
+
 }  // namespace
 
 bool IstVerbotenesZeichen(char16_t c) {
@@ -168,23 +206,7 @@ std::u16string Utf8AlsU16(std::string_view text) { return Dekodiere(text, false)
 bool NameZuNativ(std::u16string_view name, std::string& nativ) {
   nativ.clear();
   nativ.reserve(name.size());
-  for (size_t i = 0; i < name.size(); ++i) {
-    char16_t c = name[i];
-    if (c == 0 || IstVerbotenesZeichen(c)) return false;
-    if (IstAbbild(c)) {
-      char16_t code = c - Abbild;
-      if (code >= 0x80 || (code && IstVerbotenesZeichen(code))) {
-        nativ += static_cast<char>(code);
-        continue;
-      }
-    }
-    char32_t z = c;
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF) {
-      z = 0x10000 + ((c - 0xD800) << 10) + (name[++i] - 0xDC00);
-    }
-    AppendUtf8(nativ, z);  // a lone surrogate half goes out as its 3 bytes
-  }
-  return true;
+  return HaengeNameAn(name, nativ);
 }
 
 std::u16string PfadAusNativ(std::string_view pfad) {
@@ -206,6 +228,7 @@ std::u16string PfadAusNativ(std::string_view pfad) {
 
 std::u16string VollerPfad(std::u16string_view eingabe, std::u16string_view aktuell) {
   if (eingabe.empty()) return {};
+  if (IstNormal(eingabe)) return std::u16string(eingabe);
   std::u16string p(eingabe);
   for (auto& c : p)
     if (c == u'/') c = u'\\';
@@ -251,14 +274,18 @@ bool PfadZuNativ(std::u16string_view pfad, std::string& nativ, uint32_t& fehler)
     return false;
   }
   nativ.assign(1, '/');
-  std::string name;
-  for (auto teil : Teile(pfad.substr(2))) {
-    if (!NameZuNativ(teil, name)) {
-      fehler = WinFehler::InvalidName;
-      return false;
+  nativ.reserve(pfad.size() + 16);
+  size_t anfang = 2;
+  for (size_t i = 2; i <= pfad.size(); ++i) {
+    if (i < pfad.size() && pfad[i] != u'\\') continue;
+    if (i > anfang) {
+      if (nativ.back() != '/') nativ += '/';
+      if (!HaengeNameAn(pfad.substr(anfang, i - anfang), nativ)) {
+        fehler = WinFehler::InvalidName;
+        return false;
+      }
     }
-    if (nativ.back() != '/') nativ += '/';
-    nativ += name;
+    anfang = i + 1;
   }
   if (pfad.size() > 3 && pfad.back() == u'\\' && nativ.size() > 1) nativ += '/';
   fehler = 0;
