@@ -152,7 +152,11 @@ class StoerungTest : public ::testing::Test {
     T.Datei(u"M\\Sub-x\\c-3.txt", "drei");
     T.Datei(u"M\\Sub-x\\Tief-y\\e-5", "fünf");
     T.Datei(u"M\\Sub-x\\Tief-y\\e_5", "schon da");
-    PlatformSystem().SetAttribute(T.Pfad() + u"M\\b-2.txt", faReadOnly);
+    // Not through the backend: it may keep the bits of the file that stood
+    // here before this tree was built.
+    namespace fs = std::filesystem;
+    fs::permissions(T.Nativ(u"M\\b-2.txt"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
   }
 
   static std::string U16Bytes(std::u16string_view text) {

@@ -209,6 +209,36 @@ TEST_P(RundlaufE2e, AbgebrochenerLaufKommtMitUndoZurueck) {
   std::cout << "Abbruch: " << seeds.size() << " seeds, " << mitten << " killed in the middle of the walk\n";
 }
 
+// Links under /V: one back to its own folder, which the walk goes round
+// until the path length ends it, and one to a folder outside the tree. The
+// program renames a link itself and never its target; under Wine, which
+// would move the target instead, the link is refused with the rename step's
+// message. The undo brings back every name, and the folder outside stays.
+TEST_P(RundlaufE2e, LinksMitV) {
+  SchreibeDatei("baum/a-1.txt", "eins");
+  SchreibeDatei("draussen-z/b-2.txt", "zwei");
+  fs::create_directory_symlink(Pfad("baum"), Pfad("baum/zu-rueck"));
+  fs::create_directory_symlink(Pfad("draussen-z"), Pfad("baum/hin-aus"));
+  SchreibeDatei("liste.dat", "S -\r\nE _\r\n");
+  TBaumBild vorher = BaumBild(Pfad(), !IstWine());
+  TLauf lauf = Starte({WinPfad("baum\\*.*"), "/V", "/L:" + WinPfad("liste.dat"), "/E:" + WinPfad("r.log")});
+  std::string ausgabe = AlsUtf8(lauf.Ausgabe);
+  EXPECT_EQ(lauf.ExitCode, 0);
+  EXPECT_TRUE(Existiert("draussen-z/b_2.txt")) << ausgabe;  // entered through the link
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Pfad(IstWine() ? "baum/hin-aus" : "baum/hin_aus")))) << ausgabe;
+  EXPECT_NE(ausgabe.find(IstWine() ? "Umbenannte Dateien: 2  |  Umbenannte Ordner: 0"
+                                   : "Umbenannte Dateien: 2  |  Umbenannte Ordner: 2"),
+            std::string::npos)
+      << ausgabe;
+  TLauf undo = Starte({"/R", "/E:" + WinPfad("r.log")});
+  vorher.erase("r.log");
+  TBaumBild nachher = BaumBild(Pfad(), !IstWine());
+  for (auto it = nachher.begin(); it != nachher.end();)
+    it = it->first == "r.log" || it->first.starts_with("bin") ? nachher.erase(it) : std::next(it);
+  for (auto it = vorher.begin(); it != vorher.end();) it = it->first.starts_with("bin") ? vorher.erase(it) : std::next(it);
+  EXPECT_EQ(BaumUnterschiede(vorher, nachher), "") << AlsUtf8(undo.Ausgabe);
+}
+
 XO_E2E_VARIANTEN(RundlaufE2e);
 
 }  // namespace

@@ -272,6 +272,7 @@ TBaumBild BaumBild(const fs::path& wurzel, bool mitVersteckt) {
     lstat(p.c_str(), &st);
     std::string art = S_ISDIR(st.st_mode) ? "Ordner" : S_ISLNK(st.st_mode) ? "Link" : "Datei";
     std::string wert = art + " modus=" + Hex(st.st_mode & 07777) + " dos=" + Hex(DosAttribute(p) & (mitVersteckt ? 0x6 : 0x4));
+    if (S_ISLNK(st.st_mode)) wert += " ziel=" + fs::read_symlink(p).string();
     if (S_ISREG(st.st_mode)) {
       std::ifstream f(p, std::ios::binary);
       std::stringstream s;
