@@ -105,9 +105,16 @@ bool TVorausLog::Abschliessen() {
   return vollstaendig;
 }
 
-// Drops the write-ahead state on every way out of SaveLogdatei.
+// Ends the writing ahead on every way out of SaveLogdatei, also when the
+// console failed before the log was finished.
 struct TVerwerfen {
-  ~TVerwerfen() { VorausLog.Verwerfen(); }
+  ~TVerwerfen() {
+    try {
+      VorausLog.Abschliessen();
+    } catch (const std::exception&) {
+    }
+    VorausLog.Verwerfen();
+  }
 };
 
 bool IsFeldTrenner(char16_t c) { return c == u'\t' || c == u'|'; }
