@@ -39,7 +39,7 @@ PERL_SONG = (r'my ($d, $n) = m{^(.*/)?([^/]*)$}s; $d //= "";'
              r' if ($neu ne $n && -e "$d$neu") { my $i = 1; $i++ while -e "$d$b($i)$e"; $neu = "$b($i)$e" }'
              r' $_ = "$d$neu"')
 
-WERKZEUGE = ["floor", "umbenenner", "perl rename"]
+WERKZEUGE = ["floor", "umbenenner", "perl rename", "vorher"]
 # Above this size the separate check before the timing is left out: every
 # timed round is checked against the floor's first round instead.
 GROSS = 200_000
@@ -79,6 +79,7 @@ class Bench:
         self.programm = os.path.abspath(args.programm)
         self.floor_exe = os.path.abspath(args.floor)
         self.perl_da = shutil.which("file-rename") is not None and not args.ohne_perl
+        self.vorher = os.path.abspath(args.vorher) if args.vorher else None
         self.time_exe = shutil.which("time", path="/usr/bin:/bin")
         self.basis = os.path.realpath(tempfile.mkdtemp(prefix="xo-bench-", dir=args.tmp))
         self.lauf = os.path.join(self.basis, "lauf")
@@ -129,6 +130,8 @@ class Bench:
     def befehl(self, w, werkzeug):
         if werkzeug == "umbenenner":
             return w.programm(self), False
+        if werkzeug == "vorher":
+            return [self.vorher] + w.programm(self)[1:], False
         if werkzeug == "floor":
             return w.floor(self), False
         return w.perl(self), True
@@ -152,7 +155,8 @@ class Bench:
         return t1 - t0, rss
 
     def werkzeuge(self):
-        return [w for w in WERKZEUGE if w != "perl rename" or self.perl_da]
+        return [w for w in WERKZEUGE
+                if (w != "perl rename" or self.perl_da) and (w != "vorher" or self.vorher)]
 
     def pruefe(self, w):
         """Runs every tool once and compares its tree with the floor's."""
@@ -301,8 +305,8 @@ def zeit(werte):
     return f"{m:.3f} s ({min(werte):.3f}–{max(werte):.3f})"
 
 
-def verhaeltnis(w, gegen):
-    a, b = w.zeiten["umbenenner"], w.zeiten[gegen]
+def verhaeltnis(w, gegen, prog):
+    a, b = w.zeiten[prog], w.zeiten[gegen]
     if not a or not b:
         return "–"
     return f"{statistics.median(a) / statistics.median(b):.2f}"
@@ -312,7 +316,7 @@ def mib(werte):
     return f"{max(werte) / 1024:.1f}" if werte else "–"
 
 
-def tabelle(ws):
+def tabelle(ws, prog="umbenenner"):
     zeilen = [
         "| # | Workload | Entries | umbenenner | floor | perl rename | × floor | × perl | "
         "peak RSS MiB: umbenenner / floor / perl |",
@@ -320,9 +324,9 @@ def tabelle(ws):
     ]
     for w in ws:
         zeilen.append(
-            f"| {w.nr} | {w.titel} | {w.eintraege:,} | {zeit(w.zeiten['umbenenner'])} | "
-            f"{zeit(w.zeiten['floor'])} | {zeit(w.zeiten['perl rename'])} | {verhaeltnis(w, 'floor')} | "
-            f"{verhaeltnis(w, 'perl rename')} | {mib(w.rss['umbenenner'])} / {mib(w.rss['floor'])} / "
+            f"| {w.nr} | {w.titel} | {w.eintraege:,} | {zeit(w.zeiten[prog])} | "
+            f"{zeit(w.zeiten['floor'])} | {zeit(w.zeiten['perl rename'])} | {verhaeltnis(w, 'floor', prog)} | "
+            f"{verhaeltnis(w, 'perl rename', prog)} | {mib(w.rss[prog])} / {mib(w.rss['floor'])} / "
             f"{mib(w.rss['perl rename'])} |")
     return "\n".join(zeilen)
 
@@ -331,8 +335,8 @@ def pro_eintrag(w, werkzeug):
     return statistics.median(w.zeiten[werkzeug]) / w.eintraege * 1e6
 
 
-def ziele(ws):
-    nach = {w.nr: w for w in ws if w.zeiten["umbenenner"]}
+def ziele(ws, prog="umbenenner"):
+    nach = {w.nr: w for w in ws if w.zeiten[prog]}
     aus = []
 
     def ziel(text, ok):
@@ -344,28 +348,28 @@ def ziele(ws):
     for nr in ("1", "2"):
         if nr in nach:
             w = nach[nr]
-            f = med(w, "umbenenner") / med(w, "floor")
+            f = med(w, prog) / med(w, "floor")
             ziel(f"Workload {nr}: {f:.2f} × floor (at most 1.4)", f <= 1.4)
             if w.zeiten["perl rename"]:
-                p = med(w, "umbenenner") / med(w, "perl rename")
+                p = med(w, prog) / med(w, "perl rename")
                 ziel(f"Workload {nr}: {p:.2f} × perl rename (below 1)", p < 1)
     if "3" in nach:
-        f = med(nach["3"], "umbenenner") / med(nach["3"], "floor")
+        f = med(nach["3"], prog) / med(nach["3"], "floor")
         ziel(f"Workload 3: {f:.2f} × floor (at most 1.4)", f <= 1.4)
     if "5a" in nach and "5b" in nach:
         a, b = nach["5a"], nach["5b"]
-        q = pro_eintrag(b, "umbenenner") / pro_eintrag(a, "umbenenner")
+        q = pro_eintrag(b, prog) / pro_eintrag(a, prog)
         qf = pro_eintrag(b, "floor") / pro_eintrag(a, "floor")
-        ziel(f"Workload 5: {pro_eintrag(a, 'umbenenner'):.1f} µs per entry at {a.eintraege:,}, "
-             f"{pro_eintrag(b, 'umbenenner'):.1f} µs at {b.eintraege:,}: {q:.2f} × (at most 1.3; "
+        ziel(f"Workload 5: {pro_eintrag(a, prog):.1f} µs per entry at {a.eintraege:,}, "
+             f"{pro_eintrag(b, prog):.1f} µs at {b.eintraege:,}: {q:.2f} × (at most 1.3; "
              f"the floor: {pro_eintrag(a, 'floor'):.1f} and {pro_eintrag(b, 'floor'):.1f} µs, {qf:.2f} ×)",
              q <= 1.3)
     if "1" in nach:
-        m = max(nach["1"].rss["umbenenner"]) / 1024
+        m = max(nach["1"].rss[prog]) / 1024
         ziel(f"Workload 1: peak memory {m:.1f} MiB (at most 64)", m <= 64)
     if "4" in nach:
         w = nach["4"]
-        aus.append(f"- Workload 4: {pro_eintrag(w, 'umbenenner'):.1f} µs per entry "
+        aus.append(f"- Workload 4: {pro_eintrag(w, prog):.1f} µs per entry "
                    f"(floor {pro_eintrag(w, 'floor'):.1f} µs)")
     return "\n".join(aus)
 
@@ -398,6 +402,7 @@ def main():
     p.add_argument("--smoke", action="store_true", help="tiny sizes, one round; fails on any mismatch")
     p.add_argument("--ohne-perl", action="store_true", help="leave perl rename out")
     p.add_argument("--readme", help="put the table into this README between its markers")
+    p.add_argument("--vorher", help="another build of the program, run alongside (a before/after comparison)")
     args = p.parse_args()
 
     if not os.access(args.programm, os.X_OK):
@@ -417,6 +422,9 @@ def main():
                 + (f" ({args.runden_gross} at {args.gross:,})" if "5b" in nach else "")
                 + f"; median (min–max); total {time.perf_counter() - start:.0f} s\n\n"
                 + tabelle(ws) + "\n\n" + ziele(ws))
+        if bench.vorher:
+            text += (f"\n\nThe same rounds with {bench.vorher} in place of umbenenner:\n\n"
+                     + tabelle(ws, "vorher") + "\n\n" + ziele(ws, "vorher"))
         print("\n" + text)
         fehler = [f"{w.nr}: {f}" for w in ws for f in w.fehler]
         if fehler:

@@ -28,11 +28,12 @@ std::string Utf16Bytes(std::u16string_view text) {
   return b;
 }
 
-// The system of one run, with a hook after every listing.
+// The system of one run, with hooks before and after every listing.
 class TBoeseSystem : public TProgrammSystem {
  public:
-  std::function<void(std::u16string_view suchpfad)> NachListung;
+  std::function<void(std::u16string_view suchpfad)> VorListung, NachListung;
   bool ListEintraege(std::u16string_view s, std::vector<TVerzeichnisEintrag>& e, uint32_t& f) override {
+    if (VorListung) VorListung(s);
     bool ok = TProgrammSystem::ListEintraege(s, e, f);
     if (NachListung) NachListung(s);
     return ok;
@@ -250,12 +251,13 @@ TEST_F(BoeseEingabeTest, OrdnerUndDateiVerschwindenWaehrendDesLaufs) {
   Datei(u"M\\bleibt\\c-3.txt", "drei");
   T.Datei(u"liste.dat", "S -\r\nE _\r\n");
   TBoeseSystem s;
-  int listungenVonM = 0;
+  // z-9.txt goes once its folder is listed; weg\ goes just before its own listing.
   s.NachListung = [&](std::u16string_view suchpfad) {
-    if (suchpfad != T.Pfad() + u"M\\*") return;
-    // First the entries of M are listed, then its subfolders.
-    if (++listungenVonM == 1) fs::rename(T.Nativ(u"M\\z-9.txt"), T.Nativ(u"z-9.txt"));
-    if (listungenVonM == 2) fs::rename(T.Nativ(u"M\\weg"), T.Nativ(u"weg"));
+    if (suchpfad == T.Pfad() + u"M\\*" && T.Existiert(u"M\\z-9.txt"))
+      fs::rename(T.Nativ(u"M\\z-9.txt"), T.Nativ(u"z-9.txt"));
+  };
+  s.VorListung = [&](std::u16string_view suchpfad) {
+    if (suchpfad == T.Pfad() + u"M\\weg\\*") fs::rename(T.Nativ(u"M\\weg"), T.Nativ(u"weg"));
   };
   std::u16string ausgabe = Umbenennen(u"M\\*.*", &s);
   EXPECT_EQ(Ergebnis(ausgabe), u"Umbenannte Dateien: 2  |  Umbenannte Ordner: 0") << U8(ausgabe);

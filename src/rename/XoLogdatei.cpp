@@ -10,11 +10,6 @@
 namespace {
 const std::string_view Bom = "\xFF\xFE";
 
-void AppendUtf16(std::string& bytes, char16_t c) {
-  bytes += static_cast<char>(c & 0xFF);
-  bytes += static_cast<char>(c >> 8);
-}
-
 void Pruefe(uint32_t fehler) {
   if (fehler != 0) throw EInOutError(fehler);
 }
@@ -103,7 +98,7 @@ void TVorausLog::Vormerken(std::u16string_view zeile) {
   FLaengeVorZeile = FLaenge;
   FZeileDrin = false;
   if (FGestoert) return;
-  FPuffer = EncodeLogZeile(zeile);
+  EncodeLogZeile(zeile, FPuffer);
   try {
     Schreibe(FPuffer);
     FZeileDrin = true;
@@ -112,8 +107,9 @@ void TVorausLog::Vormerken(std::u16string_view zeile) {
   }
 }
 
+// Once a rename happened the previous log is never put back.
 void TVorausLog::Bestaetigen() {
-  ++FZeilen;
+  if (FZeilen++ == 0) std::string().swap(FAlte);
   if (FZeileDrin) ++FZeilenDrin;
   FZeileDrin = false;
 }
@@ -152,7 +148,10 @@ void TVorausLog::Abschliessen(const TStringList& zeilen) {
       Anlegen();
       FZeilenDrin = 0;
     }
-    for (size_t i = FZeilenDrin; i < zeilen.size(); ++i, ++FZeilenDrin) Schreibe(EncodeLogZeile(zeilen[i]));
+    for (size_t i = FZeilenDrin; i < zeilen.size(); ++i, ++FZeilenDrin) {
+      EncodeLogZeile(zeilen[i], FPuffer);
+      Schreibe(FPuffer);
+    }
   }
   FDatei.reset();
 }
@@ -183,6 +182,13 @@ std::u16string_view NaechstesFeld(std::u16string_view zeile, size_t& i) {
   while (i < zeile.size() && !IsFeldTrenner(zeile[i])) ++i;
   return zeile.substr(start, i - start);
 }
+
+// Trim without a copy.
+std::u16string_view Getrimmt(std::u16string_view text) {
+  while (!text.empty() && text.front() <= u' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() <= u' ') text.remove_suffix(1);
+  return text;
+}
 }  // namespace
 
 void LogZeileVormerken(std::u16string_view zeile) { VorausLog.Vormerken(zeile); }
@@ -192,19 +198,30 @@ void LogdateiVerwerfen() { VorausLog.Verwerfen(); }
 
 std::string EncodeLogZeile(std::u16string_view zeile) {
   std::string bytes;
-  bytes.reserve(2 * zeile.size() + 4);
+  EncodeLogZeile(zeile, bytes);
+  return bytes;
+}
+
+void EncodeLogZeile(std::u16string_view zeile, std::string& bytes) {
+  // Every character gives two bytes, a line break four.
+  bytes.resize(4 * zeile.size() + 4);
+  size_t n = 0;
+  auto schreibe = [&](char16_t c) {
+    bytes[n++] = static_cast<char>(c & 0xFF);
+    bytes[n++] = static_cast<char>(c >> 8);
+  };
   for (size_t i = 0; i < zeile.size() && zeile[i] != u'\0'; ++i) {
     char16_t c = zeile[i];
     if (c == u'\r' && i + 1 < zeile.size() && zeile[i + 1] == u'\n') continue;
     if (c == u'\r' || c == u'\n') {
-      AppendUtf16(bytes, u'\r');
+      schreibe(u'\r');
       c = u'\n';
     }
-    AppendUtf16(bytes, c);
+    schreibe(c);
   }
-  AppendUtf16(bytes, u'\r');
-  AppendUtf16(bytes, u'\n');
-  return bytes;
+  schreibe(u'\r');
+  schreibe(u'\n');
+  bytes.resize(n);
 }
 
 void SaveLogdatei() {
@@ -223,13 +240,13 @@ void SaveLogdatei() {
 
 void TeileLogZeile(std::u16string_view zeile, std::u16string& feld1, std::u16string& feld2) {
   size_t i = 0;
-  feld1 = Trim(NaechstesFeld(zeile, i));
-  feld2 = Trim(NaechstesFeld(zeile, i));
+  feld1.assign(Getrimmt(NaechstesFeld(zeile, i)));
+  feld2.assign(Getrimmt(NaechstesFeld(zeile, i)));
 }
 
 std::u16string GetLogFeld(std::u16string_view zeile, int n) {
   size_t i = 0;
   std::u16string_view feld;
   for (int k = 1; k <= n; ++k) feld = NaechstesFeld(zeile, i);
-  return Trim(feld);
+  return std::u16string(Getrimmt(feld));
 }

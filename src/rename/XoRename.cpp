@@ -22,15 +22,21 @@ void MeldeFehlschlag(std::u16string_view alt, std::u16string_view neuerName) {
   WaitTaste();
 }
 
+// Old full path, TAB, new full path.
+std::u16string LogZeile(std::u16string_view ordner) {
+  std::u16string zeile;
+  zeile.reserve(2 * ordner.size() + AlterName.size() + NeuerName.size() + 1);
+  zeile.append(ordner).append(AlterName).append(1, u'\t').append(ordner).append(NeuerName);
+  return zeile;
+}
+
 void Zaehle(bool istOrdner) {
   if (istOrdner)
     ++AnzahlOrdner;
   else
     ++AnzahlDateien;
 }
-}  // namespace
 
-namespace {
 // Flags that clearing cannot change: the kind of the entry, and "no flag".
 constexpr int64_t Bleibende = faDirectory | faReparsePoint | faNormal;
 
@@ -56,19 +62,20 @@ void RenameEintrag(std::u16string_view ordner, std::u16string_view name, bool is
   if (!IsBereichGewaehlt(istOrdner)) return;
   MakeNeuerName(ordner, name);
   if (AlterName == NeuerName) return;
-  std::u16string alt = std::u16string(ordner) + AlterName;
+  // The log line "%s\t%s" holds both full paths; they are read from it.
+  std::u16string zeile = LogZeile(ordner);
+  std::u16string_view alt = std::u16string_view(zeile).substr(0, ordner.size() + AlterName.size());
+  std::u16string_view neu = std::u16string_view(zeile).substr(alt.size() + 1);
   if (HatPfadzeichen(NeuerName)) return MeldeFehlschlag(alt, NeuerName);
-  std::u16string neu = std::u16string(ordner) + NeuerName;
   if (attribute == AttributeUngelesen) attribute = System().GetAttribute(alt, true);
   LoescheAttribute(alt, attribute);
-  std::u16string zeile = Format(u"%s\t%s", {alt, neu});
   // The line is on disk before the move, so a killed run leaves its renames on record.
   LogZeileVormerken(zeile);
   if (VerschiebeEintrag(alt, neu)) {
+    LogZeileBestaetigen();
     Zaehle(istOrdner);
     SetzeAttributeZurueck(neu, attribute);
     LogListe->push_back(std::move(zeile));
-    LogZeileBestaetigen();
   } else {
     LogZeileZuruecknehmen();
     SetzeAttributeZurueck(alt, attribute);
