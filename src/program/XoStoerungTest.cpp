@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <set>
 
@@ -418,6 +419,7 @@ TEST_F(StoerungTest, ListungOhneZugriff) {
 // keeps the previous log; also when the output breaks at the message of a
 // failed rename in the middle of the walk.
 TEST_F(StoerungTest, AusgabeBrichtAb) {
+  int laeufe = 0, injiziert = 0;
   for (bool mitFehlschlag : {false, true}) {
     TStoerSystem sauber;
     if (mitFehlschlag) sauber.Fehler.MoveVon = {T.Pfad() + u"M\\Sub-x"};
@@ -431,8 +433,11 @@ TEST_F(StoerungTest, AusgabeBrichtAb) {
       Umbenennen(s);
       EXPECT_TRUE(PruefeLogUndUndo(s, "Ausgabe ab " + std::to_string(n) + (mitFehlschlag ? " mit Fehlschlag" : "")));
       StelleHer();
+      ++laeufe;
+      injiziert += s.Aufrufe.Injiziert;
     }
   }
+  std::cout << "Ausgabe: " << laeufe << " runs, " << injiziert << " injected faults\n";
 }
 
 }  // namespace
