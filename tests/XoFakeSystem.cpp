@@ -240,6 +240,10 @@ int TFakeSystem::GetEreignisAnzahl() {
   return Ziel.GetEreignisAnzahl();
 }
 
+uint32_t TFakeSystem::WriteAusgabe(std::u16string_view text) {
+  return AusgabeFehler ? WinFehler::InvalidHandle : Ziel.WriteAusgabe(text);
+}
+
 std::u16string TFakeSystem::GetFullPath(std::u16string_view pfad, uint32_t& fehler) {
   ++Aufrufe.GetFullPath;
   fehler = 0;

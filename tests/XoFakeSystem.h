@@ -49,6 +49,7 @@ class TFakeSystem : public TSystemWeiterleitung {
   std::set<int> WriteFehler;     // these Write calls (counted from 1) fail
   size_t WriteTeil = 0;          // bytes of a failing write that land in the file
   std::set<int> TruncateFehler;  // these Truncate calls fail
+  bool AusgabeFehler = false;    // console output fails
   // Called before every move attempt, and after every successful move.
   std::function<void(std::u16string_view alt, std::u16string_view neu)> VorMove, NachMove;
 
@@ -66,6 +67,7 @@ class TFakeSystem : public TSystemWeiterleitung {
 
   // --- TSystem ---------------------------------------------------------------
   int GetEreignisAnzahl() override;
+  uint32_t WriteAusgabe(std::u16string_view text) override;
   std::u16string GetProgrammPfad() override { return ProgrammPfad; }
   std::u16string GetFullPath(std::u16string_view pfad, uint32_t& fehler) override;
   int64_t GetAttribute(std::u16string_view pfad, bool linkFolgen, uint32_t* fehler) override;

@@ -42,6 +42,18 @@ void RunUndo() {
   KonsoleWriteLn();
 }
 
+// Ends the progress line and saves the log. The log is saved also when the
+// console fails, so that every rename stays on record.
+void BeendeRename() {
+  try {
+    KonsoleWriteLn();
+  } catch (...) {
+    SaveLogdatei();
+    throw;
+  }
+  SaveLogdatei();
+}
+
 void RunRename() {
   KonsoleWrite(u"Umbenennung läuft...");
   LogListe->clear();
@@ -53,12 +65,10 @@ void RunRename() {
       ScanOrdner(ordner);
   } catch (...) {
     // The renames done so far must be on record before the error travels on.
-    KonsoleWriteLn();
-    SaveLogdatei();
+    BeendeRename();
     throw;
   }
-  KonsoleWriteLn();
-  SaveLogdatei();
+  BeendeRename();
 }
 
 void ShowFehler(const std::u16string& typ, const std::u16string& meldung) {

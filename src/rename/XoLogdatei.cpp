@@ -5,7 +5,6 @@
 #include "../konsole/XoKonsole.h"
 #include "../platform/XoPlatform.h"
 #include "../program/XoLaufdaten.h"
-#include "../replace/XoTextDatei.h"
 #include "../system/XoLaufwerk.h"
 
 namespace {
@@ -15,31 +14,42 @@ void Pruefe(uint32_t fehler) {
   if (fehler != 0) throw EInOutError(fehler);
 }
 
-// The log file of the running rename run, written ahead of the moves.
+// The log file of the running rename run, written ahead of the moves. The
+// file holds the byte-order mark and complete lines only, so that /R can
+// always read it: a write that fails part-way is cut back.
 class TVorausLog {
  public:
   void Vormerken(std::u16string_view zeile);
   void Bestaetigen();
   void Zuruecknehmen();
-  // Ends the writing ahead; true when the file on disk holds every line of
-  // the run. After a run without renames the previous log is back. Raises
-  // when that fails.
-  bool Abschliessen();
+  // After the walk: the file holds every line of the run, or this raises
+  // (and the file holds the lines written up to the failure). After a run
+  // without renames the previous log is back. Runs once; later calls do
+  // nothing.
+  void Abschliessen(const TStringList& zeilen);
+  // Abschliessen, with its errors dropped: for a way out on which the
+  // console has failed, so that the renames still end up on record.
+  void Notabschluss(const TStringList* zeilen);
   void Verwerfen() { *this = TVorausLog(); }
 
  private:
   void Beginnen();
+  void Anlegen();
+  void Schreibe(std::string_view bytes);
   void Stoerung();
   void StelleAlteHer();
 
   std::unique_ptr<TSchreibDatei> FDatei;
   bool FBegonnen = false;
-  bool FGestoert = false;  // the file failed: lines only in LogListe
+  bool FAbgeschlossen = false;
+  bool FGestoert = false;     // the file failed: the lines from here on only in LogListe
+  bool FZeileDrin = false;    // the line of the current rename is in the file
   bool FHatteAlte = false;
-  std::string FAlte;  // the previous log's bytes
-  uint64_t FLaenge = 0;
+  std::string FAlte;          // the previous log's bytes
+  uint64_t FLaenge = 0;       // of the complete lines in the file
   uint64_t FLaengeVorZeile = 0;
-  int64_t FZeilen = 0;  // renames done
+  int64_t FZeilen = 0;        // renames done
+  size_t FZeilenDrin = 0;     // ... whose lines are in the file (the first ones)
   std::string FPuffer;
 };
 
@@ -57,57 +67,109 @@ void TVorausLog::Beginnen() {
     FGestoert = true;
     return;
   }
-  FDatei = System().CreateDatei(Logdatei, fehler);
-  if (!FDatei) {
+  try {
+    Anlegen();
+  } catch (const EFehler&) {
     FGestoert = true;
-    return;
   }
-  if (FDatei->Write(Bom) != 0) return Stoerung();
-  FLaenge = Bom.size();
+}
+
+// Creates the file (emptying an old one) with its byte-order mark. Raises.
+void TVorausLog::Anlegen() {
+  uint32_t fehler = 0;
+  FDatei = System().CreateDatei(Logdatei, fehler);
+  if (!FDatei) throw EInOutError(fehler ? fehler : WinFehler::Unbekannt);
+  FLaenge = 0;
+  Schreibe(Bom);
+}
+
+// Appends bytes; a write that fails is cut back to the complete lines
+// before it, and raises.
+void TVorausLog::Schreibe(std::string_view bytes) {
+  if (uint32_t fehler = FDatei->Write(bytes)) {
+    FDatei->Truncate(FLaenge);
+    throw EInOutError(fehler);
+  }
+  FLaenge += bytes.size();
 }
 
 void TVorausLog::Vormerken(std::u16string_view zeile) {
   if (!FBegonnen) Beginnen();
   FLaengeVorZeile = FLaenge;
+  FZeileDrin = false;
   if (FGestoert) return;
   EncodeLogZeile(zeile, FPuffer);
-  if (FDatei->Write(FPuffer) != 0) return Stoerung();
-  FLaenge += FPuffer.size();
+  try {
+    Schreibe(FPuffer);
+    FZeileDrin = true;
+  } catch (const EFehler&) {
+    FGestoert = true;
+  }
 }
 
 // Once a rename happened the previous log is never put back.
 void TVorausLog::Bestaetigen() {
   if (FZeilen++ == 0) std::string().swap(FAlte);
+  if (FZeileDrin) ++FZeilenDrin;
+  FZeileDrin = false;
 }
 
 void TVorausLog::Zuruecknehmen() {
-  if (FGestoert || !FDatei) return;
-  if (FDatei->Truncate(FLaengeVorZeile) != 0) return Stoerung();
+  if (!FZeileDrin) return;  // also when there is no file
+  FZeileDrin = false;
   FLaenge = FLaengeVorZeile;
+  if (FDatei->Truncate(FLaenge) != 0) Stoerung();
 }
 
-// A write failed, perhaps part-way: the file is cut back to its complete
-// lines if it can be, and written no more.
+// The line could not be taken back: it is cut off when the file is
+// finished, and nothing more is written ahead.
 void TVorausLog::Stoerung() {
   FGestoert = true;
-  FDatei->Truncate(FLaengeVorZeile);
+  FDatei->Truncate(FLaenge);
 }
 
 void TVorausLog::StelleAlteHer() {
+  FLaenge = 0;
   Pruefe(FDatei->Truncate(0));
-  if (FHatteAlte) Pruefe(FDatei->Write(FAlte));
+  if (FHatteAlte) Schreibe(FAlte);
 }
 
-bool TVorausLog::Abschliessen() {
-  bool vollstaendig = FBegonnen && !FGestoert && FZeilen > 0;
-  if (FDatei && FZeilen == 0) StelleAlteHer();
+void TVorausLog::Abschliessen(const TStringList& zeilen) {
+  if (FAbgeschlossen) return;
+  FAbgeschlossen = true;
+  if (FZeilen == 0 && FDatei) StelleAlteHer();
+  if (FZeilen > 0 || (!FBegonnen && !IsBlank(JoinZeilen(zeilen)))) {
+    // What the walk could not write: the lines after those in the file.
+    if (FDatei && FGestoert) {
+      // Whatever a failed write or cut left behind the complete lines goes.
+      Pruefe(FDatei->Truncate(FLaenge));
+      if (FLaenge == 0) Schreibe(Bom);  // the mark could not be written ahead
+    } else if (!FDatei) {
+      Anlegen();
+      FZeilenDrin = 0;
+    }
+    for (size_t i = FZeilenDrin; i < zeilen.size(); ++i, ++FZeilenDrin) {
+      EncodeLogZeile(zeilen[i], FPuffer);
+      Schreibe(FPuffer);
+    }
+  }
   FDatei.reset();
-  return vollstaendig;
 }
 
-// Drops the write-ahead state on every way out of SaveLogdatei.
+void TVorausLog::Notabschluss(const TStringList* zeilen) {
+  try {
+    Abschliessen(zeilen ? *zeilen : TStringList());
+  } catch (const std::exception&) {
+  }
+}
+
+// Finishes the file and drops the write-ahead state on every way out of
+// SaveLogdatei, also when the console fails before the file is finished.
 struct TVerwerfen {
-  ~TVerwerfen() { VorausLog.Verwerfen(); }
+  ~TVerwerfen() {
+    VorausLog.Notabschluss(LogListe);
+    VorausLog.Verwerfen();
+  }
 };
 
 bool IsFeldTrenner(char16_t c) { return c == u'\t' || c == u'|'; }
@@ -166,10 +228,7 @@ void SaveLogdatei() {
   TVerwerfen verwerfen;
   try {
     KonsoleWrite(Format(u"Speichere Logdatei \"%s\"...", {Logdatei}));
-    if (!VorausLog.Abschliessen()) {
-      std::u16string text = JoinZeilen(*LogListe);
-      if (!IsBlank(text)) SaveTextDatei(Logdatei, text, dtUnicode);
-    }
+    VorausLog.Abschliessen(*LogListe);
     if (GetDateiGroesse(Logdatei) == 0) System().DeleteDatei(Logdatei);
     KonsoleWriteLn(u"OK.");
   } catch (const std::exception&) {

@@ -15,7 +15,7 @@
 // run's first rename). A failure to write is remembered, never raised: the
 // lines then stay in LogListe for SaveLogdatei.
 void LogZeileVormerken(std::u16string_view zeile);
-// The move succeeded (its line is in LogListe by now).
+// The move succeeded: its line stays.
 void LogZeileBestaetigen();
 // The move failed for good: the line comes out of the file again.
 void LogZeileZuruecknehmen();

@@ -107,6 +107,15 @@ TEST_F(LogdateiTest, LaufOhneUmbenennungLaesstDieAlteLogdatei) {
   }
 }
 
+TEST_F(LogdateiTest, AuchOhneKonsoleBleibtDieAlteLogdatei) {
+  Fs.Datei(LogPfad, "alt");
+  Fs.MoveFehler.insert(u"C:\\M\\a_x.txt");
+  Rename(u"a_x.txt");
+  Fs.AusgabeFehler = true;
+  EXPECT_THROW(SaveLogdatei(), EFehler);
+  EXPECT_EQ(Fs.Inhalt(LogPfad), "alt");
+}
+
 TEST_F(LogdateiTest, NichtAnlegbareLogdateiHaeltDieUmbenennungNichtAuf) {
   Logdatei = u"C:\\Fehlt\\l.log";
   Rename(u"a_x.txt");

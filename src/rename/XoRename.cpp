@@ -36,9 +36,7 @@ void Zaehle(bool istOrdner) {
   else
     ++AnzahlDateien;
 }
-}  // namespace
 
-namespace {
 // Flags that clearing cannot change: the kind of the entry, and "no flag".
 constexpr int64_t Bleibende = faDirectory | faReparsePoint | faNormal;
 
@@ -74,10 +72,10 @@ void RenameEintrag(std::u16string_view ordner, std::u16string_view name, bool is
   // The line is on disk before the move, so a killed run leaves its renames on record.
   LogZeileVormerken(zeile);
   if (VerschiebeEintrag(alt, neu)) {
+    LogZeileBestaetigen();
     Zaehle(istOrdner);
     SetzeAttributeZurueck(neu, attribute);
     LogListe->push_back(std::move(zeile));
-    LogZeileBestaetigen();
   } else {
     LogZeileZuruecknehmen();
     SetzeAttributeZurueck(alt, attribute);

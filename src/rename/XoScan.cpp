@@ -76,10 +76,13 @@ void PruefeListung(std::u16string_view ordner, std::u16string_view muster) {
 
 bool IsPunktName(std::u16string_view name) { return name == u"." || name == u".."; }
 
+// Links count by their own folder flag.
+bool IsOrdner(const TVerzeichnisEintrag& e) { return (e.Attribute & faDirectory) && !IsPunktName(e.Name); }
+
 TArt ArtVon(const TVerzeichnisEintrag& e, const TMuster& muster) {
   if (!muster.Passt(e.Name)) return TArt::Weg;
   if ((e.Attribute & faDirectory) == 0) return TArt::Datei;
-  return IsPunktName(e.Name) ? TArt::Weg : TArt::Ordner;
+  return IsOrdner(e) ? TArt::Ordner : TArt::Weg;
 }
 
 // Reads the whole folder once; both kinds come from the same listing. A
@@ -161,6 +164,40 @@ bool RenameAlle(std::u16string_view ordner, TListung& l, TArt art, std::u16strin
   }
   return true;
 }
+
+// ScanOrdner with its listing given back. True when the listing still shows
+// the folder's subfolders as they are: it was made, and no folder in it got
+// a new name (only a rename adds a line to LogListe).
+bool ScanListung(std::u16string_view ordner, TListung& l) {
+  try {
+    l = ListeOrdner(ordner, ExtractFileName(Indatei));
+  } catch (const EFehler&) {
+    return false;
+  }
+  std::u16string programm = System().GetProgrammPfad();
+  size_t zeilen = LogListe->size();
+  if (!RenameAlle(ordner, l, TArt::Ordner, programm)) return false;
+  bool unveraendert = LogListe->size() == zeilen;
+  RenameAlle(ordner, l, TArt::Datei, programm);
+  return unveraendert;
+}
+
+// The subfolders of a folder after its renames, as GetOrdnerListe(ordner,
+// "*.*") gives them: from the folder's listing while it holds, else listed
+// anew. A folder that cannot be listed has none.
+TStringList Unterordnerliste(std::u16string_view ordner, const TListung& l, bool listungGilt) {
+  if (!listungGilt) {
+    try {
+      return GetOrdnerListe(ordner, u"*.*");
+    } catch (const EFehler&) {
+      return {};
+    }
+  }
+  TStringList pfade;
+  for (const auto& e : l.Eintraege)
+    if (IsOrdner(e)) pfade.push_back(std::u16string(ordner) + e.Name);
+  return pfade;
+}
 }  // namespace
 
 TStringList GetOrdnerListe(std::u16string_view ordner, std::u16string_view muster) {
@@ -177,26 +214,19 @@ bool IstOrdnerEintrag(std::u16string_view pfad) { return PruefeOrdner(pfad).IstO
 // name it gave itself. A folder that cannot be listed contributes nothing.
 void ScanOrdner(std::u16string_view ordner) {
   TListung l;
-  try {
-    l = ListeOrdner(ordner, ExtractFileName(Indatei));
-  } catch (const EFehler&) {
-    return;
-  }
-  std::u16string programm = System().GetProgrammPfad();
-  if (RenameAlle(ordner, l, TArt::Ordner, programm)) RenameAlle(ordner, l, TArt::Datei, programm);
+  ScanListung(ordner, l);
 }
 
-// Subfolders are listed after the renames, so a renamed folder is entered
+// Subfolders are taken after the renames, so a renamed folder is entered
 // under its new name. Every subfolder is entered, matching or not.
 void ScanOrdnerRekursiv(std::u16string_view ordner) {
-  ScanOrdner(ordner);
-  if (Abbruch) return;
   TStringList unterordner;
-  try {
-    unterordner = GetOrdnerListe(ordner, u"*.*");
-  } catch (const EFehler&) {
-    return;
-  }
+  {
+    TListung l;
+    bool listungGilt = ScanListung(ordner, l);
+    if (Abbruch) return;
+    unterordner = Unterordnerliste(ordner, l, listungGilt);
+  }  // the listing goes before the walk goes deeper
   for (auto& u : unterordner) {
     if (IsAbgebrochen()) return;
     u += u'\\';

@@ -135,6 +135,28 @@ TEST_F(ScanTest, OrdnerDieNichtGelistetWerdenKoennenTragenNichtsBei) {
   }
 }
 
+TEST_F(ScanTest, UnterordnerNurNachUmbenanntemOrdnerNeuGelistet) {
+  Unterordner = true;
+  Fs.Datei(u"C:\\M\\S1\\T\\a.txt");
+  Fs.Datei(u"C:\\M\\S2\\a.txt");
+  Fs.Link(u"C:\\M\\L", u"C:\\Ziel", true);
+  Fs.Datei(u"C:\\Ziel\\a.txt");
+  Lauf.Paar(u"a", u"b");
+  ScanOrdnerRekursiv(u"C:\\M\\");
+  EXPECT_EQ(AnzahlDateien, 3);
+  EXPECT_EQ(Fs.Aufrufe.ListEintraege, 5);  // each folder once, through the link too
+
+  TFakeLauf lauf;
+  Unterordner = true;
+  lauf.Fs.Datei(u"C:\\M\\S1\\x\\a.txt");
+  lauf.Fs.Datei(u"C:\\M\\S2\\a.txt");
+  lauf.Paar(u"a", u"b");
+  lauf.Paar(u"S1", u"R1");
+  ScanOrdnerRekursiv(u"C:\\M\\");
+  EXPECT_EQ(lauf.Fs.Baum(u"C:\\M\\"), (Namen{u"R1\\", u"R1\\x\\", u"R1\\x\\b.txt", u"S2\\", u"S2\\b.txt"}));
+  EXPECT_EQ(lauf.Fs.Aufrufe.ListEintraege, 5);  // M a second time, after S1 got its new name
+}
+
 TEST_F(ScanTest, UngueltigesMusterBesuchtTrotzdemJedenOrdner) {
   Indatei = u"C:\\M\\a[b";
   Unterordner = true;
@@ -247,12 +269,12 @@ TEST_F(ScanTest, EscHaeltVorDemNaechstenUnterordnerAn) {
   ScanOrdnerRekursiv(u"C:\\M\\");
   EXPECT_TRUE(Abbruch);
   EXPECT_EQ(Fs.Moves.size(), 1u);
-  EXPECT_EQ(Fs.Aufrufe.ListEintraege, 2);  // S was never listed
+  EXPECT_EQ(Fs.Aufrufe.ListEintraege, 1);  // S was never listed
 }
 
 TEST_F(ScanTest, EinAufrufProEintragOhneWiederholteListen) {
   // The walk touches each entry a fixed number of times, whatever the
-  // folder's size: one listing for the entries, one for the subfolders.
+  // folder's size, and lists the folder once.
   for (int n : {10, 200}) {
     SCOPED_TRACE(n);
     TFakeLauf lauf;
@@ -261,7 +283,7 @@ TEST_F(ScanTest, EinAufrufProEintragOhneWiederholteListen) {
     for (int i = 0; i < n; ++i) lauf.Fs.Datei(u"C:\\M\\a" + IntToStr(i) + u".txt");
     ScanOrdnerRekursiv(u"C:\\M\\");
     EXPECT_EQ(AnzahlDateien, n);
-    EXPECT_EQ(lauf.Fs.Aufrufe.ListEintraege, 2);
+    EXPECT_EQ(lauf.Fs.Aufrufe.ListEintraege, 1);
     EXPECT_EQ(lauf.Fs.Aufrufe.MoveEintrag, n);
     EXPECT_EQ(lauf.Fs.Aufrufe.SetAttribute, 2 * n);
     EXPECT_EQ(lauf.Fs.Aufrufe.CreateDatei, 1);

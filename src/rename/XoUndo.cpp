@@ -31,10 +31,28 @@ void Zaehle(int64_t attribute) {
     ++AnzahlDateien;
 }
 
+// The fields of a line. A line as the rename step writes it, two paths with
+// one TAB between, is taken exactly when its new path exists that way: on a
+// file system that allows names ending in blanks, trimming would give such
+// an entry a name it never had. Every other line goes by the field rule.
+void TeileUndoZeile(std::u16string_view zeile) {
+  TeileLogZeile(zeile, NeuerName, AlterName);
+  size_t tab = zeile.find(u'\t');
+  if (tab == std::u16string_view::npos || zeile.find_first_of(u"\t|", tab + 1) != std::u16string_view::npos ||
+      zeile.substr(0, tab).find(u'|') != std::u16string_view::npos)
+    return;
+  std::u16string_view alt = zeile.substr(0, tab), neu = zeile.substr(tab + 1);
+  if ((alt == NeuerName && neu == AlterName) || alt.empty() || neu.empty() || alt.front() <= u' ' ||
+      neu.front() <= u' ' || System().GetAttribute(neu, false) == -1)
+    return;
+  NeuerName = alt;
+  AlterName = neu;
+}
+
 // Moves the entry of one log line from its new path (field 2) back to its
 // old one (field 1), exactly as the log holds them.
 void UndoZeile(std::u16string_view zeile) {
-  TeileLogZeile(zeile, NeuerName, AlterName);
+  TeileUndoZeile(zeile);
   if (AlterName.empty() || NeuerName.empty() || AlterName == NeuerName) return;
   int64_t attribute = System().GetAttribute(AlterName, true);
   LoescheAttribute(AlterName, attribute);

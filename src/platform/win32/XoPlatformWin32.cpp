@@ -43,6 +43,20 @@ class THandle {
   HANDLE FH;
 };
 
+// A link that cannot be opened as itself: Wine shows a Unix symbolic link
+// as a reparse point, but opens and moves its target, so MoveFileW would
+// carry the target (a folder from anywhere) to the link's new name and leave
+// the link behind. Windows opens the link itself and moves the link.
+bool IsFremderLink(const std::u16string& pfad) {
+  DWORD a = GetFileAttributesW(W(pfad));
+  if (a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+  THandle h(CreateFileW(W(pfad), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  BY_HANDLE_FILE_INFORMATION info;
+  return !h.Gueltig() || !GetFileInformationByHandle(h.Get(), &info) ||
+         !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 HANDLE StdHandle(TKanal kanal) {
   return GetStdHandle(kanal == TKanal::Eingabe ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE);
 }
@@ -330,6 +344,10 @@ class TWin32System : public TSystem {
   bool MoveEintrag(std::u16string_view alt, std::u16string_view neu, uint32_t* fehler) override {
     auto a = CPfad(alt);
     auto n = a ? CPfad(neu) : std::nullopt;
+    if (a && IsFremderLink(*a)) {
+      if (fehler) *fehler = ERROR_NOT_SUPPORTED;
+      return false;
+    }
     bool ok = a && n && MoveFileW(W(*a), W(*n));
     if (fehler) *fehler = ok ? 0 : GetLastError();
     return ok;

@@ -1,0 +1,443 @@
+// Faults injected into single system operations of whole runs on real
+// folders: moves that fail, a log that cannot be created or fills the disk,
+// listings that cannot be opened, console output that breaks. Whatever
+// fails, the log on disk must be one that /R reads, a previous log that was
+// not replaced stays as it was, and every rename on record can be undone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <set>
+
+#include "XoTestHilfen.h"
+#include "XoTestProgramm.h"
+#include "program/XoProgramm.h"
+#include "rename/XoLogdatei.h"
+#include "system/XoHilfen.h"
+
+namespace {
+
+// The test system with faults in single operations. Every operation is
+// counted from 1; a fault names the number of the call that fails.
+class TStoerSystem : public TProgrammSystem {
+ public:
+  struct TFehler {
+    std::set<int> Moves;              // these MoveEintrag calls fail
+    std::set<std::u16string> MoveVon; // every move from these paths fails
+    std::set<int> Creates;            // these CreateDatei calls fail
+    std::set<int> Writes;             // these TSchreibDatei::Write calls fail (disk full) ...
+    int WritesAb = 0;                 // ... and every one from this number on (0: none)
+    size_t WriteTeil = 0;             // bytes of a failing write that land in the file
+    std::set<int> Truncates;
+    std::set<std::u16string> Listen;  // these folders ("...\") cannot be listed
+    int AusgabeAb = 0;                // console output fails from this call on (0: never)
+  } Fehler;
+
+  struct TAufrufe {
+    int Move = 0, Create = 0, Write = 0, Truncate = 0, Ausgabe = 0, Injiziert = 0;
+  } Aufrufe;
+  // Successful moves, and moves that failed for good, "alt\tneu".
+  std::vector<std::u16string> Moves, Gescheitert;
+
+  bool MoveEintrag(std::u16string_view alt, std::u16string_view neu, uint32_t* f) override {
+    ++Aufrufe.Move;
+    if (Fehler.Moves.count(Aufrufe.Move) || Fehler.MoveVon.count(std::u16string(alt))) {
+      ++Aufrufe.Injiziert;
+      if (f) *f = WinFehler::SharingViolation;
+      std::u16string zeile = std::u16string(alt) + u"\t" + std::u16string(neu);
+      if (Fehler.MoveVon.count(std::u16string(alt)) && !std::count(Gescheitert.begin(), Gescheitert.end(), zeile))
+        Gescheitert.push_back(zeile);
+      return false;
+    }
+    bool ok = TProgrammSystem::MoveEintrag(alt, neu, f);
+    if (ok) Moves.push_back(std::u16string(alt) + u"\t" + std::u16string(neu));
+    return ok;
+  }
+
+  std::unique_ptr<TSchreibDatei> CreateDatei(std::u16string_view pfad, uint32_t& f) override;
+
+  bool ListEintraege(std::u16string_view suchpfad, std::vector<TVerzeichnisEintrag>& e, uint32_t& f) override {
+    if (Fehler.Listen.count(ExtractFilePath(suchpfad))) {
+      ++Aufrufe.Injiziert;
+      f = WinFehler::AccessDenied;
+      return false;
+    }
+    return TProgrammSystem::ListEintraege(suchpfad, e, f);
+  }
+
+  uint32_t WriteAusgabe(std::u16string_view text) override {
+    ++Aufrufe.Ausgabe;
+    if (Fehler.AusgabeAb && Aufrufe.Ausgabe >= Fehler.AusgabeAb) {
+      ++Aufrufe.Injiziert;
+      return WinFehler::BrokenPipe;
+    }
+    return TProgrammSystem::WriteAusgabe(text);
+  }
+};
+
+class TStoerDatei : public TSchreibDatei {
+ public:
+  TStoerDatei(std::unique_ptr<TSchreibDatei> echt, TStoerSystem& s) : FEcht(std::move(echt)), FS(s) {}
+  uint32_t Write(std::string_view bytes) override {
+    int n = ++FS.Aufrufe.Write;
+    auto& f = FS.Fehler;
+    if (f.Writes.count(n) || (f.WritesAb && n >= f.WritesAb)) {
+      ++FS.Aufrufe.Injiziert;
+      FEcht->Write(bytes.substr(0, std::min(f.WriteTeil, bytes.size())));
+      return WinFehler::DiskFull;
+    }
+    return FEcht->Write(bytes);
+  }
+  uint32_t Truncate(uint64_t laenge) override {
+    if (FS.Fehler.Truncates.count(++FS.Aufrufe.Truncate)) {
+      ++FS.Aufrufe.Injiziert;
+      return WinFehler::AccessDenied;
+    }
+    return FEcht->Truncate(laenge);
+  }
+
+ private:
+  std::unique_ptr<TSchreibDatei> FEcht;
+  TStoerSystem& FS;
+};
+
+std::unique_ptr<TSchreibDatei> TStoerSystem::CreateDatei(std::u16string_view pfad, uint32_t& f) {
+  if (Fehler.Creates.count(++Aufrufe.Create)) {
+    ++Aufrufe.Injiziert;
+    f = WinFehler::AccessDenied;
+    return nullptr;
+  }
+  auto echt = TProgrammSystem::CreateDatei(pfad, f);
+  if (!echt) return nullptr;
+  return std::make_unique<TStoerDatei>(std::move(echt), *this);
+}
+
+// The lines of a log file's bytes; false when the bytes are no complete log
+// (byte-order mark, UTF-16 LE, every line ended by CR LF).
+bool LeseLog(const std::string& bytes, std::vector<std::u16string>& zeilen) {
+  zeilen.clear();
+  if (bytes.empty()) return true;  // "ist leer"
+  if (bytes.size() < 2 || bytes.substr(0, 2) != "\xFF\xFE" || bytes.size() % 2 != 0) return false;
+  std::u16string text;
+  for (size_t i = 2; i < bytes.size(); i += 2)
+    text += char16_t(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+  if (!text.empty() && !text.ends_with(u"\r\n")) return false;
+  for (size_t anfang = 0; anfang < text.size();) {
+    size_t ende = text.find(u"\r\n", anfang);
+    zeilen.push_back(text.substr(anfang, ende - anfang));
+    anfang = ende + 2;
+  }
+  return true;
+}
+
+// Each case gets a small tree in M\ (a renamed folder with content, a
+// read-only file, a hidden one), a list that renames all of it, and the log
+// of an earlier run.
+class StoerungTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BaueBaum();
+    T.Datei(u"liste.dat", "S -\r\nE _\r\n");
+    AlterLog = std::string("\xFF\xFE", 2) + U16Bytes(u"Z:\\alt\\x\tZ:\\alt\\y\r\n");
+    T.Datei(u"r.log", AlterLog);
+    Vorher = Bild();
+  }
+
+  void BaueBaum() {
+    T.Ordner(u"M\\Sub-x\\Tief-y");
+    T.Datei(u"M\\a-1.txt", "eins");
+    T.Datei(u"M\\b-2.txt", "zwei");
+    T.Datei(u"M\\.d-4", "vier");
+    T.Datei(u"M\\Sub-x\\c-3.txt", "drei");
+    T.Datei(u"M\\Sub-x\\Tief-y\\e-5", "fünf");
+    T.Datei(u"M\\Sub-x\\Tief-y\\e_5", "schon da");
+    // Not through the backend: it may keep the bits of the file that stood
+    // here before this tree was built.
+    namespace fs = std::filesystem;
+    fs::permissions(T.Nativ(u"M\\b-2.txt"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+  }
+
+  static std::string U16Bytes(std::u16string_view text) {
+    std::string b;
+    for (char16_t c : text) b += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    return b;
+  }
+
+  std::u16string Log() const { return T.Pfad() + u"r.log"; }
+
+  // One run of the program with these arguments in the system s.
+  void Lauf(TStoerSystem& s, std::vector<std::u16string> argumente) {
+    s.ProgrammPfad = T.Pfad() + u"bin\\umbenenner.exe";
+    s.SetArgumente(std::move(argumente));
+    EXPECT_EQ(Hauptblock(), 0);
+  }
+  void Umbenennen(TStoerSystem& s) {
+    Lauf(s, {T.Pfad() + u"M\\*.*", u"/V", u"/L:" + T.Pfad() + u"liste.dat", u"/E:" + Log()});
+  }
+  void Rueckgaengig(TStoerSystem& s) { Lauf(s, {u"/R", u"/E:" + Log()}); }
+
+  // Every entry below M\ with its content and attributes.
+  std::map<std::u16string, std::string> Bild() const {
+    std::map<std::u16string, std::string> bild;
+    for (auto& rel : T.Baum()) {
+      if (!rel.starts_with(u"M/")) continue;
+      std::u16string pfad = rel;
+      std::replace(pfad.begin(), pfad.end(), u'/', u'\\');
+      if (pfad.ends_with(u'\\')) pfad.pop_back();
+      int64_t a = PlatformSystem().GetAttribute(T.Pfad() + pfad, false);
+      bool ordner = rel.ends_with(u'/');
+      bild[rel] = "attr=" + std::to_string(a & (faReadOnly | faHidden | faDirectory)) +
+                  (ordner ? "" : " inhalt=" + T.Lies(pfad));
+    }
+    return bild;
+  }
+
+  // What must hold after a faulty rename run: the log on disk is the old
+  // one untouched, or a complete log whose lines are the first moves of the
+  // run in order (a line of a move that failed for good may stay where the
+  // file could not be cut back: the undo then fails on it, harmlessly, as
+  // the entry still holds the old path); an undo brings back every entry
+  // that is on record, and the whole tree when all are. Returns whether
+  // every rename was on record.
+  bool PruefeLogUndUndo(const TStoerSystem& s, const std::string& wozu) {
+    SCOPED_TRACE(wozu);
+    LogdateiVerwerfen();  // a run that ended in an error leaves the log open; the process would end here
+    std::string bytes = T.Existiert(u"r.log") ? T.Lies(u"r.log") : "";
+    std::vector<std::u16string> zeilen;
+    if (s.Moves.empty()) {
+      EXPECT_EQ(bytes, AlterLog) << "a run without renames keeps the previous log\n" << U8(s.Ausgabe);
+    }
+    size_t vermerkt = 0, gescheitert = 0;
+    if (bytes != AlterLog) {
+      bool lesbar = LeseLog(bytes, zeilen);
+      EXPECT_TRUE(lesbar) << "kein lesbarer Log: " << bytes.size() << " Bytes\n" << U8(s.Ausgabe);
+      if (!lesbar) return false;
+      for (const auto& zeile : zeilen) {
+        if (vermerkt < s.Moves.size() && zeile == s.Moves[vermerkt]) {
+          ++vermerkt;
+        } else if (std::count(s.Gescheitert.begin(), s.Gescheitert.end(), zeile)) {
+          ++gescheitert;
+        } else {
+          ADD_FAILURE() << "Zeile ohne Umbenennung: " << U8(zeile) << "\n" << U8(s.Ausgabe);
+          return false;
+        }
+      }
+    }
+    bool allesVermerkt = vermerkt == s.Moves.size();
+    if (!s.Moves.empty() && bytes == AlterLog) allesVermerkt = false;
+    if (bytes != AlterLog && !zeilen.empty()) {
+      TStoerSystem undo;
+      Rueckgaengig(undo);
+      size_t meldungen = 0;
+      for (size_t p = 0; (p = undo.Ausgabe.find(u"rückumbenannt werden", p)) != std::u16string::npos; ++p) ++meldungen;
+      EXPECT_EQ(meldungen, gescheitert) << U8(undo.Ausgabe);
+    }
+    if (allesVermerkt) {
+      EXPECT_EQ(Bild(), Vorher) << U8(s.Ausgabe);
+    }
+    // Nothing is ever lost: the same number of entries, the same contents.
+    auto inhalte = [](const std::map<std::u16string, std::string>& b) {
+      std::multiset<std::string> m;
+      for (auto& [pfad, wert] : b) m.insert(wert.substr(wert.find(' ') == std::string::npos ? 0 : wert.find(' ')));
+      return m;
+    };
+    EXPECT_EQ(inhalte(Bild()), inhalte(Vorher));
+    return allesVermerkt;
+  }
+
+  // Builds the tree anew after a case whose renames were not all on record,
+  // and puts the previous log back.
+  void StelleHer() {
+    if (Bild() != Vorher) {
+      namespace fs = std::filesystem;
+      std::error_code ec;
+      for (auto it = fs::recursive_directory_iterator(T.Nativ(u"M"), ec); !ec && it != fs::recursive_directory_iterator();
+           it.increment(ec))
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+      fs::remove_all(T.Nativ(u"M"), ec);
+      BaueBaum();
+    }
+    ASSERT_EQ(Bild(), Vorher);
+    T.Datei(u"r.log", AlterLog);
+  }
+
+  TTempOrdner T;
+  std::string AlterLog;
+  std::map<std::u16string, std::string> Vorher;
+};
+
+TEST_F(StoerungTest, OhneStoerungKommtAllesZurueck) {
+  TStoerSystem s;
+  Umbenennen(s);
+  EXPECT_EQ(s.Moves.size(), 6u) << U8(s.Ausgabe);
+  EXPECT_NE(s.Ausgabe.find(u"...OK.\r\n"), std::u16string::npos) << U8(s.Ausgabe);
+  EXPECT_NE(Bild(), Vorher);
+  PruefeLogUndUndo(s, "ohne");
+}
+
+// Every single move attempt, and every entry for good.
+TEST_F(StoerungTest, FehlschlagendeMoves) {
+  TStoerSystem sauber;
+  Umbenennen(sauber);
+  int moves = sauber.Aufrufe.Move;
+  std::vector<std::u16string> alle = sauber.Moves;
+  {
+    TStoerSystem undo;
+    Rueckgaengig(undo);
+  }
+  ASSERT_EQ(Bild(), Vorher);
+  int injiziert = 0;
+  for (int n = 1; n <= moves; ++n) {
+    TStoerSystem s;
+    s.Fehler.Moves = {n};
+    Umbenennen(s);
+    EXPECT_EQ(s.Moves.size(), alle.size()) << "a move that fails once is tried again";
+    EXPECT_TRUE(PruefeLogUndUndo(s, "Move " + std::to_string(n) + " schlägt einmal fehl"));
+    injiziert += s.Aufrufe.Injiziert;
+    StelleHer();
+  }
+  for (auto& zeile : alle) {
+    std::u16string alt = zeile.substr(0, zeile.find(u'\t'));
+    std::u16string neu = zeile.substr(zeile.find(u'\t') + 1);
+    TStoerSystem s;
+    // The path the entry has when it is reached: its folder may have been renamed before.
+    s.Fehler.MoveVon = {alt};
+    Umbenennen(s);
+    std::u16string meldung = Format(u"\r\nDie Datei \"%s\" konnte nicht in \"%s\" umbenannt werden, (Taste)...",
+                                    {alt, ExtractFileName(neu)});
+    EXPECT_NE(s.Ausgabe.find(meldung), std::u16string::npos) << U8(s.Ausgabe);
+    EXPECT_NE(s.Ausgabe.find(u"...OK.\r\n"), std::u16string::npos);
+    EXPECT_TRUE(PruefeLogUndUndo(s, "Moves von " + U8(alt) + " schlagen fehl"));
+    injiziert += s.Aufrufe.Injiziert;
+    StelleHer();
+  }
+  std::cout << "Moves: " << injiziert << " injected faults\n";
+}
+
+// The log file cannot be created, or a write fails part-way once (the disk
+// was full for a moment) or for good, or cutting it back fails.
+TEST_F(StoerungTest, LogDateiFehler) {
+  TStoerSystem sauber;
+  Umbenennen(sauber);
+  int creates = sauber.Aufrufe.Create, writes = sauber.Aufrufe.Write, truncates = sauber.Aufrufe.Truncate;
+  {
+    TStoerSystem undo;
+    Rueckgaengig(undo);
+  }
+  ASSERT_EQ(Bild(), Vorher);
+  ASSERT_GE(creates, 1);
+  ASSERT_GE(writes, 1);
+  const std::u16string fehlerBild = Format(u"Speichere Logdatei \"%s\"...<BEEP>Fehler!\r\nDie Logdatei \"%s\" konnte nicht erstellt werden!\r\n", {Log(), Log()});
+  int injiziert = 0, faelle = 0;
+  auto fall = [&](const std::string& name, auto stoere) {
+    SCOPED_TRACE(name);
+    TStoerSystem s;
+    stoere(s.Fehler);
+    Umbenennen(s);
+    ++faelle;
+    injiziert += s.Aufrufe.Injiziert;
+    bool fehler = s.Ausgabe.find(fehlerBild) != std::u16string::npos;
+    bool ok = s.Ausgabe.find(Format(u"Speichere Logdatei \"%s\"...OK.\r\n", {Log()})) != std::u16string::npos;
+    EXPECT_TRUE(fehler != ok) << name << "\n" << U8(s.Ausgabe);
+    PruefeLogUndUndo(s, name);
+    // A log that could not be written whole is reported; one reported as
+    // saved holds every rename.
+    if (ok) {
+      std::vector<std::u16string> zeilen;
+      EXPECT_TRUE(LeseLog(T.Lies(u"r.log"), zeilen) && zeilen.size() == s.Moves.size()) << name;
+    }
+    StelleHer();
+  };
+  for (int n = 1; n <= creates; ++n)
+    fall("Create " + std::to_string(n), [&](auto& f) { f.Creates = {n}; });
+  fall("jedes Create", [&](auto& f) { for (int n = 1; n <= 10; ++n) f.Creates.insert(n); });
+  for (int n = 1; n <= writes; ++n) {
+    for (size_t teil : {size_t(0), size_t(1), size_t(7)}) {
+      fall("Write " + std::to_string(n) + " einmal, " + std::to_string(teil) + " Bytes", [&](auto& f) {
+        f.Writes = {n};
+        f.WriteTeil = teil;
+      });
+      fall("Platte voll ab Write " + std::to_string(n) + ", " + std::to_string(teil) + " Bytes", [&](auto& f) {
+        f.WritesAb = n;
+        f.WriteTeil = teil;
+      });
+    }
+  }
+  // Cutting back the line of a rename that failed for good.
+  ASSERT_EQ(truncates, 0);
+  const std::u16string scheitert = T.Pfad() + u"M\\a-1.txt";
+  for (std::set<int> t : {std::set<int>{1}, {2}, {1, 2}, {1, 2, 3}, {1, 2, 3, 4}})
+    fall("Truncates " + std::to_string(t.size()) + " mit Fehlschlag", [&](auto& f) {
+      f.Truncates = t;
+      f.MoveVon = {scheitert};
+    });
+  fall("Platte voll ab Write 4 mit Fehlschlag", [&](auto& f) {
+    f.WritesAb = 4;
+    f.WriteTeil = 3;
+    f.MoveVon = {scheitert};
+  });
+  std::cout << "Log: " << faelle << " runs, " << injiziert << " injected faults\n";
+}
+
+// The disk fills up after the first line: that line stays in the log, whole,
+// and is undone; the save after the walk reports the failure and cuts off
+// what it could write of the rest.
+TEST_F(StoerungTest, VollePlatteBehaeltDieGeschriebenenZeilen) {
+  TStoerSystem s;
+  s.Fehler.WritesAb = 3;  // 1: byte-order mark, 2: first line
+  s.Fehler.WriteTeil = 7;
+  Umbenennen(s);
+  ASSERT_EQ(s.Moves.size(), 6u);
+  EXPECT_EQ(T.Lies(u"r.log"), std::string("\xFF\xFE", 2) + U16Bytes(s.Moves[0] + u"\r\n"));
+  EXPECT_NE(s.Ausgabe.find(Format(u"...<BEEP>Fehler!\r\nDie Logdatei \"%s\" konnte nicht erstellt werden!\r\n", {Log()})),
+            std::u16string::npos)
+      << U8(s.Ausgabe);
+  TStoerSystem undo;
+  Rueckgaengig(undo);
+  EXPECT_TRUE(T.Existiert(u"M\\Sub-x\\c_3.txt")) << U8(undo.Ausgabe);
+}
+
+// A folder that cannot be listed is passed over in silence.
+TEST_F(StoerungTest, ListungOhneZugriff) {
+  for (std::u16string ordner : {u"M\\", u"M\\Sub_x\\", u"M\\Sub_x\\Tief_y\\"}) {
+    TStoerSystem s;
+    s.Fehler.Listen = {T.Pfad() + ordner};
+    Umbenennen(s);
+    EXPECT_GE(s.Aufrufe.Injiziert, 1);
+    EXPECT_EQ(s.Ausgabe.find(u"<BEEP>"), std::u16string::npos) << U8(s.Ausgabe);
+    EXPECT_NE(s.Ausgabe.find(u"...OK.\r\n"), std::u16string::npos);
+    EXPECT_TRUE(PruefeLogUndUndo(s, U8(ordner)));
+    StelleHer();
+  }
+}
+
+// Console output that fails from any call on (a closed pipe): the run ends
+// without a crash, every rename is on record, and a run that renamed nothing
+// keeps the previous log; also when the output breaks at the message of a
+// failed rename in the middle of the walk.
+TEST_F(StoerungTest, AusgabeBrichtAb) {
+  int laeufe = 0, injiziert = 0;
+  for (bool mitFehlschlag : {false, true}) {
+    TStoerSystem sauber;
+    if (mitFehlschlag) sauber.Fehler.MoveVon = {T.Pfad() + u"M\\Sub-x"};
+    Umbenennen(sauber);
+    int ausgaben = sauber.Aufrufe.Ausgabe;
+    StelleHer();
+    for (int n = 1; n <= ausgaben; ++n) {
+      TStoerSystem s;
+      s.Fehler.MoveVon = sauber.Fehler.MoveVon;
+      s.Fehler.AusgabeAb = n;
+      Umbenennen(s);
+      EXPECT_TRUE(PruefeLogUndUndo(s, "Ausgabe ab " + std::to_string(n) + (mitFehlschlag ? " mit Fehlschlag" : "")));
+      StelleHer();
+      ++laeufe;
+      injiziert += s.Aufrufe.Injiziert;
+    }
+  }
+  std::cout << "Ausgabe: " << laeufe << " runs, " << injiziert << " injected faults\n";
+}
+
+}  // namespace

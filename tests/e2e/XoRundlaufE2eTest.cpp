@@ -1,0 +1,244 @@
+// Round trips on random trees: a rename run with /V, then /R, must give back
+// the tree exactly (names, contents, permissions, DOS attributes), also when
+// the rename run is killed at a random moment.
+//
+// The suite runs a few fixed seeds. More by hand, for example:
+//   XO_RUNDLAUF_SEEDS=1000-1999 build/umbenenner_e2e --gtest_filter='*Rundlauf*'
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "XoE2e.h"
+#include "XoZufallsBaum.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The seeds from XO_RUNDLAUF_SEEDS ("von-bis"), or the suite's own.
+std::vector<uint32_t> Seeds(std::vector<uint32_t> eigene) {
+  const char* text = std::getenv("XO_RUNDLAUF_SEEDS");
+  if (!text) return eigene;
+  std::string s = text;
+  size_t strich = s.find('-');
+  uint32_t von = static_cast<uint32_t>(std::stoul(s.substr(0, strich)));
+  uint32_t bis = strich == std::string::npos ? von : static_cast<uint32_t>(std::stoul(s.substr(strich + 1)));
+  std::vector<uint32_t> seeds;
+  for (uint32_t i = von; i <= bis; ++i) seeds.push_back(i);
+  return seeds;
+}
+
+template <typename T>
+const T& Eines(std::mt19937& z, const std::vector<T>& v) {
+  return v[std::uniform_int_distribution<size_t>(0, v.size() - 1)(z)];
+}
+
+void SchreibeBytes(const fs::path& pfad, const std::string& bytes) {
+  std::ofstream f(pfad, std::ios::binary);
+  f << bytes;
+}
+
+// Only the write permission of entries differs, in at most one entry: what a
+// kill between clearing an entry's attributes and putting them back leaves.
+bool NurEinSchreibschutzAnders(const TBaumBild& vorher, const TBaumBild& nachher) {
+  if (vorher.size() != nachher.size()) return false;
+  int anders = 0;
+  for (auto& [pfad, wert] : vorher) {
+    auto it = nachher.find(pfad);
+    if (it == nachher.end()) return false;
+    if (it->second == wert) continue;
+    auto ohneModus = [](const std::string& w) { return w.substr(0, w.find(" modus=")) + w.substr(w.find(" dos=")); };
+    if (ohneModus(it->second) != ohneModus(wert)) return false;
+    ++anders;
+  }
+  return anders <= 1;
+}
+
+class RundlaufE2e : public TE2e {
+ protected:
+  struct TRunde {
+    TBaumBild Vorher;
+    std::vector<std::string> Argumente;
+    std::string Liste;  // for failure messages
+  };
+
+  TBaumBild Bild() const { return BaumBild(Pfad("baum"), !IstWine()); }
+
+  // A random tree in baum/ and a random list file; the arguments of the
+  // rename run.
+  TRunde Vorbereiten(uint32_t seed, int eintraege, bool allesUmbenennen) {
+    std::error_code ec;
+    fs::remove_all(Pfad("baum"), ec);
+    fs::remove(Pfad("r.log"), ec);
+    LegeOrdnerAn("baum");
+    std::mt19937 zufall(seed);
+    TZufallsOptionen optionen;
+    optionen.GrossKleinPaare = !IstWine();
+    optionen.WindowsNamen = IstWine();
+    optionen.Eintraege = eintraege;
+    auto namen = BaueZufallsBaum(zufall, Pfad("baum"), optionen);
+    TZufallsListe liste = BaueZufallsListe(zufall, namen);
+    if (allesUmbenennen) {
+      // The anchor alone frames every name, so every entry is renamed.
+      liste.Zeilen.insert(liste.Zeilen.begin(), {"S \"", "E #"});
+      liste = TZufallsListe{liste.Zeilen, {}, "UTF-8"};
+      liste.Bytes = "\xEF\xBB\xBF";
+      for (auto& z : liste.Zeilen) liste.Bytes += z + "\r\n";
+    }
+    SchreibeBytes(Pfad("liste.dat"), liste.Bytes);
+
+    TRunde runde;
+    runde.Vorher = Bild();
+    std::string muster = allesUmbenennen ? "*.*" : Eines<std::string>(zufall, {"*.*", "*.*", "*", "*a*", "[!.]*", "*.mp3"});
+    runde.Argumente = {WinPfad("baum\\" + muster), "/V", "/L:" + WinPfad("liste.dat"), "/E:" + WinPfad("r.log")};
+    if (!allesUmbenennen) {
+      std::string bereich = Eines<std::string>(zufall, {"", "", "/D", "/O"});
+      if (!bereich.empty()) runde.Argumente.push_back(bereich);
+      if (std::bernoulli_distribution(0.2)(zufall)) runde.Argumente.push_back("/G");
+    }
+    runde.Liste = "Liste (" + liste.Art + "):\n";
+    for (auto& z : liste.Zeilen) runde.Liste += "  [" + z + "]\n";
+    for (auto& a : runde.Argumente) runde.Liste += " " + a;
+    return runde;
+  }
+
+  void Zurueck(const TRunde& runde, const std::string& wozu) {
+    if (!Existiert("r.log")) {
+      EXPECT_EQ(BaumUnterschiede(runde.Vorher, Bild()), "") << wozu << ": nothing logged";
+      return;
+    }
+    TLauf undo = Starte({"/R", "/E:" + WinPfad("r.log")});
+    EXPECT_EQ(undo.ExitCode, 0);
+    std::string unterschiede = BaumUnterschiede(runde.Vorher, Bild());
+    EXPECT_EQ(unterschiede, "") << wozu << "\n" << AlsUtf8(undo.Ausgabe);
+  }
+
+  // Starts the native program and sends it the signal after the delay.
+  TLauf StarteUndToete(const std::vector<std::string>& argumente, std::chrono::microseconds verzoegerung,
+                       int signal) {
+    std::vector<std::string> befehl = {ProgrammDatei().string()};
+    befehl.insert(befehl.end(), argumente.begin(), argumente.end());
+    std::vector<char*> argv;
+    for (auto& a : befehl) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t aktionen;
+    posix_spawn_file_actions_init(&aktionen);
+    posix_spawn_file_actions_addopen(&aktionen, 0, "/dev/null", O_RDONLY, 0);
+    std::string ausgabe = Pfad("ausgabe.txt").string();
+    posix_spawn_file_actions_addopen(&aktionen, 1, ausgabe.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&aktionen, 1, 2);
+    pid_t pid = 0;
+    int fehler = posix_spawn(&pid, argv[0], &aktionen, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&aktionen);
+    TLauf lauf;
+    if (fehler != 0) {
+      ADD_FAILURE() << "posix_spawn: " << fehler;
+      return lauf;
+    }
+    std::this_thread::sleep_for(verzoegerung);
+    kill(pid, signal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) lauf.ExitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) lauf.Signal = WTERMSIG(status);
+    lauf.Ausgabe = LiesDatei("ausgabe.txt");
+    return lauf;
+  }
+};
+
+TEST_P(RundlaufE2e, ZufallsBaumUndListeKommenMitUndoZurueck) {
+  int umbenannt = 0;
+  auto seeds = Seeds(IstWine() ? std::vector<uint32_t>{1, 2, 3, 4} : std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8});
+  for (uint32_t seed : seeds) {
+    SCOPED_TRACE("Seed " + std::to_string(seed));
+    TRunde runde = Vorbereiten(seed, 60, false);
+    SCOPED_TRACE(runde.Liste);
+    TLauf lauf = Starte(runde.Argumente);
+    EXPECT_EQ(lauf.ExitCode, 0);
+    if (Bild() != runde.Vorher) ++umbenannt;
+    Zurueck(runde, AlsUtf8(lauf.Ausgabe));
+    if (HasFailure()) break;
+  }
+  // Random lists must rename something, or the test says little.
+  EXPECT_GE(umbenannt, 1);
+  std::cout << "Rundlauf: " << seeds.size() << " seeds, " << umbenannt << " with renames\n";
+}
+
+// The same tree is renamed and undone once whole, which gives the time a
+// run takes; then a run is killed at a random moment within that time.
+TEST_P(RundlaufE2e, AbgebrochenerLaufKommtMitUndoZurueck) {
+  if (IstWine()) GTEST_SKIP() << "signals are sent to the native program only";
+  int mitten = 0;
+  auto seeds = Seeds({11, 12, 13, 14});
+  for (uint32_t seed : seeds) {
+    SCOPED_TRACE("Seed " + std::to_string(seed));
+    TRunde runde = Vorbereiten(seed, 1200, true);
+    SCOPED_TRACE(runde.Liste);
+    auto start = std::chrono::steady_clock::now();
+    TLauf ganz = Starte(runde.Argumente);
+    auto dauer = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    Zurueck(runde, AlsUtf8(ganz.Ausgabe));
+    if (HasFailure()) break;
+    fs::remove(Pfad("r.log"));
+
+    std::mt19937 zufall(seed);
+    auto verzoegerung = std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, dauer.count())(zufall));
+    int signal = seed % 2 ? SIGKILL : SIGINT;
+    TLauf lauf = StarteUndToete(runde.Argumente, verzoegerung, signal);
+    TBaumBild danach = Bild();
+    mitten += danach != runde.Vorher && lauf.ExitCode != 0;
+    TLauf undo;
+    if (Existiert("r.log")) undo = Starte({"/R", "/E:" + WinPfad("r.log")});
+    TBaumBild nachher = Bild();
+    if (nachher != runde.Vorher) {
+      EXPECT_TRUE(NurEinSchreibschutzAnders(runde.Vorher, nachher))
+          << "signal " << signal << " after " << verzoegerung.count() << " of " << dauer.count() << " us\n"
+          << BaumUnterschiede(runde.Vorher, nachher) << AlsUtf8(undo.Ausgabe);
+    }
+    if (HasFailure()) break;
+  }
+  std::cout << "Abbruch: " << seeds.size() << " seeds, " << mitten << " killed in the middle of the walk\n";
+}
+
+// Links under /V: one back to its own folder, which the walk goes round
+// until the path length ends it, and one to a folder outside the tree. The
+// program renames a link itself and never its target; under Wine, which
+// would move the target instead, the link is refused with the rename step's
+// message. The undo brings back every name, and the folder outside stays.
+TEST_P(RundlaufE2e, LinksMitV) {
+  SchreibeDatei("baum/a-1.txt", "eins");
+  SchreibeDatei("draussen-z/b-2.txt", "zwei");
+  fs::create_directory_symlink(Pfad("baum"), Pfad("baum/zu-rueck"));
+  fs::create_directory_symlink(Pfad("draussen-z"), Pfad("baum/hin-aus"));
+  SchreibeDatei("liste.dat", "S -\r\nE _\r\n");
+  TBaumBild vorher = BaumBild(Pfad(), !IstWine());
+  TLauf lauf = Starte({WinPfad("baum\\*.*"), "/V", "/L:" + WinPfad("liste.dat"), "/E:" + WinPfad("r.log")});
+  std::string ausgabe = AlsUtf8(lauf.Ausgabe);
+  EXPECT_EQ(lauf.ExitCode, 0);
+  EXPECT_TRUE(Existiert("draussen-z/b_2.txt")) << ausgabe;  // entered through the link
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Pfad(IstWine() ? "baum/hin-aus" : "baum/hin_aus")))) << ausgabe;
+  EXPECT_NE(ausgabe.find(IstWine() ? "Umbenannte Dateien: 2  |  Umbenannte Ordner: 0"
+                                   : "Umbenannte Dateien: 2  |  Umbenannte Ordner: 2"),
+            std::string::npos)
+      << ausgabe;
+  TLauf undo = Starte({"/R", "/E:" + WinPfad("r.log")});
+  vorher.erase("r.log");
+  TBaumBild nachher = BaumBild(Pfad(), !IstWine());
+  for (auto it = nachher.begin(); it != nachher.end();)
+    it = it->first == "r.log" || it->first.starts_with("bin") ? nachher.erase(it) : std::next(it);
+  for (auto it = vorher.begin(); it != vorher.end();) it = it->first.starts_with("bin") ? vorher.erase(it) : std::next(it);
+  EXPECT_EQ(BaumUnterschiede(vorher, nachher), "") << AlsUtf8(undo.Ausgabe);
+}
+
+XO_E2E_VARIANTEN(RundlaufE2e);
+
+}  // namespace
