@@ -413,7 +413,8 @@ def main():
     p.add_argument("--programm", default=os.path.join(WURZEL, "build", "umbenenner"))
     p.add_argument("--floor", default=os.path.join(WURZEL, "build", "bench", "xo_floor"))
     p.add_argument("--runden", type=int, default=5, help="rounds per workload (at least 5 for a real run)")
-    p.add_argument("--runden-gross", type=int, default=3, help="rounds for the largest size of workload 5")
+    p.add_argument("--runden-gross", type=int, default=3,
+                   help="rounds for the largest size of workload 5 (fewer: it takes long)")
     p.add_argument("--gross", type=int, default=1_000_000, help="the large size of workload 5")
     p.add_argument("--nur", help="comma-separated workloads to run, e.g. 1,3 or 5")
     p.add_argument("--tmp", default="/tmp", help="where the temporary folder goes (on disk)")
@@ -440,10 +441,12 @@ def main():
                 + (f" ({args.runden_gross} at {args.gross:,})" if "5b" in nach else "")
                 + f"; median (min–max); total {time.perf_counter() - start:.0f} s\n\n"
                 + tabelle(ws) + "\n\n" + ziele(ws) + "\n\n" + cpu_tabelle(ws))
+        vergleich = ""
         if bench.vorher:
-            text += (f"\n\nThe same rounds with {bench.vorher} in place of umbenenner:\n\n"
-                     + tabelle(ws, "vorher") + "\n\n" + ziele(ws, "vorher") + "\n\n" + cpu_tabelle(ws, "vorher"))
-        print("\n" + text)
+            vergleich = (f"\n\nThe same rounds with {bench.vorher} in place of umbenenner:\n\n"
+                         + tabelle(ws, "vorher") + "\n\n" + ziele(ws, "vorher") + "\n\n"
+                         + cpu_tabelle(ws, "vorher"))
+        print("\n" + text + vergleich)
         fehler = [f"{w.nr}: {f}" for w in ws for f in w.fehler]
         if fehler:
             print("\nMISMATCHES:\n" + "\n".join(fehler))

@@ -150,6 +150,10 @@ bool HaengeNameAn(std::u16string_view name, std::string& nativ) {
   auto byte = [&](char32_t b) { *aus++ = static_cast<char>(b); };
   for (size_t i = 0; i < name.size(); ++i) {
     char16_t c = name[i];
+    if (c >= 0x20 && c < 0x80 && !IstVerbotenesZeichen(c)) {
+      byte(c);  // plain ASCII, most of every path: itself, byte for byte
+      continue;
+    }
     if (c == 0 || IstVerbotenesZeichen(c)) return false;
     if (IstAbbild(c)) {
       char16_t code = c - Abbild;
@@ -273,7 +277,7 @@ bool PfadZuNativ(std::u16string_view pfad, std::string& nativ, uint32_t& fehler)
     return false;
   }
   nativ.assign(1, '/');
-  nativ.reserve(pfad.size() + 16);
+  nativ.reserve(3 * pfad.size() + 1);  // what every name may need, at once
   size_t anfang = 2;
   for (size_t i = 2; i <= pfad.size(); ++i) {
     if (i < pfad.size() && pfad[i] != u'\\') continue;
