@@ -70,6 +70,7 @@ class Workload:
         self.runden = runden
         self.zeiten = {w: [] for w in WERKZEUGE}
         self.rss = {w: [] for w in WERKZEUGE}
+        self.cpu = {w: [] for w in WERKZEUGE}  # user + system seconds
         self.fehler = []
 
 
@@ -137,22 +138,23 @@ class Bench:
         return w.perl(self), True
 
     def starte(self, w, werkzeug):
-        """Runs one tool on the tree in lauf; wall seconds and peak RSS in KiB."""
+        """Runs one tool on the tree in lauf; wall seconds, peak RSS in KiB and
+        CPU seconds (user and system)."""
         befehl, shell = self.befehl(w, werkzeug)
         argv = ["bash", "-c", befehl] if shell else befehl
         rss_datei = os.path.join(self.basis, "rss")
         ausgabe = os.path.join(self.basis, "ausgabe-" + werkzeug.split()[0] + ".txt")
         with open(ausgabe, "wb") as aus:
             t0 = time.perf_counter()
-            r = subprocess.run([self.time_exe, "-f", "%M", "-o", rss_datei] + argv,
+            r = subprocess.run([self.time_exe, "-f", "%M %U %S", "-o", rss_datei] + argv,
                                stdin=subprocess.DEVNULL, stdout=aus, stderr=subprocess.STDOUT,
                                cwd=self.basis)
             t1 = time.perf_counter()
         if r.returncode != 0:
             raise RuntimeError(f"{werkzeug} ended with {r.returncode}: see {ausgabe}")
         with open(rss_datei) as f:
-            rss = int(f.read().split()[-1])
-        return t1 - t0, rss
+            rss, user, system = f.read().split()[-3:]
+        return t1 - t0, int(rss), float(user) + float(system)
 
     def werkzeuge(self):
         return [w for w in WERKZEUGE
@@ -187,7 +189,7 @@ class Bench:
             k = runde % len(werkzeuge)
             for werkzeug in werkzeuge[k:] + werkzeuge[:k]:
                 self.erzeuge(w.baum)
-                sekunden, rss = self.starte(w, werkzeug)
+                sekunden, rss, cpu = self.starte(w, werkzeug)
                 abbild = self.abbild()
                 if erwartet is None:
                     erwartet = abbild
@@ -196,8 +198,9 @@ class Bench:
                 self.aufraeumen()
                 w.zeiten[werkzeug].append(sekunden)
                 w.rss[werkzeug].append(rss)
+                w.cpu[werkzeug].append(cpu)
             print(f"  round {runde + 1}: " + ", ".join(
-                f"{x} {w.zeiten[x][-1]:.3f} s" for x in werkzeuge), flush=True)
+                f"{x} {w.zeiten[x][-1]:.3f} s (CPU {w.cpu[x][-1]:.2f})" for x in werkzeuge), flush=True)
 
     def lauf_workload(self, w):
         print(f"== {w.nr}. {w.titel} ({w.eintraege:,} entries, {w.runden} rounds)", flush=True)
@@ -331,6 +334,17 @@ def tabelle(ws, prog="umbenenner"):
     return "\n".join(zeilen)
 
 
+def cpu_tabelle(ws, prog="umbenenner"):
+    """CPU seconds (user and system): on a busy machine the wall times
+    wander more than these."""
+    zeilen = ["| # | CPU s: umbenenner | floor | perl rename | × floor |", "|---|---|---|---|---:|"]
+    for w in ws:
+        a, b = w.cpu[prog], w.cpu["floor"]
+        f = f"{statistics.median(a) / statistics.median(b):.2f}" if a and b and statistics.median(b) else "–"
+        zeilen.append(f"| {w.nr} | {zeit(a)} | {zeit(b)} | {zeit(w.cpu['perl rename'])} | {f} |")
+    return "\n".join(zeilen).replace(" s (", " (")
+
+
 def pro_eintrag(w, werkzeug):
     return statistics.median(w.zeiten[werkzeug]) / w.eintraege * 1e6
 
@@ -421,10 +435,10 @@ def main():
         text = (f"{kopf(bench)}; {args.runden} rounds"
                 + (f" ({args.runden_gross} at {args.gross:,})" if "5b" in nach else "")
                 + f"; median (min–max); total {time.perf_counter() - start:.0f} s\n\n"
-                + tabelle(ws) + "\n\n" + ziele(ws))
+                + tabelle(ws) + "\n\n" + ziele(ws) + "\n\n" + cpu_tabelle(ws))
         if bench.vorher:
             text += (f"\n\nThe same rounds with {bench.vorher} in place of umbenenner:\n\n"
-                     + tabelle(ws, "vorher") + "\n\n" + ziele(ws, "vorher"))
+                     + tabelle(ws, "vorher") + "\n\n" + ziele(ws, "vorher") + "\n\n" + cpu_tabelle(ws, "vorher"))
         print("\n" + text)
         fehler = [f"{w.nr}: {f}" for w in ws for f in w.fehler]
         if fehler:

@@ -50,14 +50,13 @@ std::u16string NormalisiereZeilen(std::u16string_view text) {
   text = text.substr(0, text.find(u'\0'));
   std::u16string ergebnis;
   ergebnis.reserve(text.size() + text.size() / 16 + 2);
-  for (size_t i = 0; i < text.size(); ++i) {
-    char16_t c = text[i];
-    if (c != u'\r' && c != u'\n') {
-      ergebnis += c;
-      continue;
-    }
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t bruch = text.find_first_of(u"\r\n", i);
+    ergebnis.append(text.substr(i, bruch - i));  // the whole line at once: a log is long
+    if (bruch == std::u16string_view::npos) break;
     ergebnis += u"\r\n";
-    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    i = bruch + (text.substr(bruch, 2) == u"\r\n" ? 2 : 1);
   }
   if (!ergebnis.empty() && !ergebnis.ends_with(u"\r\n")) ergebnis += u"\r\n";
   return ergebnis;

@@ -565,7 +565,9 @@ class TPosixSystem : public TSystem {
       Setze(fehler, WinFehler::PathNotFound);
       return false;
     }
-    if (PfadZuNativ(Voll(pfad), nativ, code)) return true;
+    // The program passes full paths: these need no expansion.
+    bool ok = IstVollUndNormal(pfad) ? PfadZuNativ(pfad, nativ, code) : PfadZuNativ(Voll(pfad), nativ, code);
+    if (ok) return true;
     Setze(fehler, code);
     return false;
   }

@@ -125,9 +125,6 @@ std::u16string Normalisiere(std::u16string_view wurzel, std::u16string_view rest
   return aus;
 }
 
-// Is the path full and normal already, "X:\" and names joined by single "\"
-// (a last "\" allowed), none of them "." or "..", no "/"? Expansion then
-// gives the path back unchanged; the walk passes nothing else.
 bool IstNormal(std::u16string_view p) {
   if (!IstLaufwerk(p) || p.size() < 3 || p[2] != u'\\') return false;
   size_t anfang = 3;
@@ -226,9 +223,11 @@ std::u16string PfadAusNativ(std::string_view pfad) {
   return aus;
 }
 
+bool IstVollUndNormal(std::u16string_view pfad) { return IstNormal(pfad); }
+
 std::u16string VollerPfad(std::u16string_view eingabe, std::u16string_view aktuell) {
   if (eingabe.empty()) return {};
-  if (IstNormal(eingabe)) return std::u16string(eingabe);
+  if (IstNormal(eingabe)) return std::u16string(eingabe);  // full paths, as the program passes them
   std::u16string p(eingabe);
   for (auto& c : p)
     if (c == u'/') c = u'\\';

@@ -26,6 +26,10 @@ std::u16string PfadAusNativ(std::string_view pfad);
 // folder given in the Windows view ("Z:\home\a"). "/" counts as "\", "."
 // and ".." are resolved, wildcards stay. Empty in, empty out.
 std::u16string VollerPfad(std::u16string_view pfad, std::u16string_view aktuell);
+// Is the path full and normal already: "X:\" and names joined by single "\"
+// (a last "\" allowed), none of them "." or "..", no "/"? Expansion gives
+// such a path back unchanged.
+bool IstVollUndNormal(std::u16string_view pfad);
 // Does the expansion of the path depend on the current folder?
 bool IstRelativ(std::u16string_view pfad);
 // A full Windows path as a native path. Fails with the Win32 error code for

@@ -49,10 +49,18 @@ TEST(WindowsView, VollerPfad) {
       {u"\\\\?\\Z:\\a\\..\\b", u"\\\\?\\Z:\\a\\..\\b"},
       {u"name.", u"Z:\\home\\a\\name."},  // names stay as they are on disk
       {u"a\uF03Fb", u"Z:\\home\\a\\a\uF03Fb"},
+      // Full and normal already (taken as they are), and near misses.
+      {u"Z:\\", u"Z:\\"},
+      {u"z:\\tmp\\a b.\\...\\", u"z:\\tmp\\a b.\\...\\"},
+      {u"Z:\\tmp\\\\", u"Z:\\tmp\\"},
+      {u"Z:\\tmp\\..", u"Z:\\"},
+      {u"Z:\\tmp/x", u"Z:\\tmp\\x"},
   };
   for (auto& f : faelle) {
     SCOPED_TRACE(U8(f.ein));
     EXPECT_EQ(U8(VollerPfad(f.ein, aktuell)), U8(f.aus));
+    bool voll = f.ein.size() >= 3 && f.ein[1] == u':' && f.ein[2] == u'\\';
+    EXPECT_EQ(IstVollUndNormal(f.ein), voll && f.ein == f.aus);
   }
   EXPECT_EQ(U8(VollerPfad(u"x", u"Z:\\")), "Z:\\x");
 }
