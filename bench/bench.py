@@ -142,6 +142,10 @@ class Bench:
         CPU seconds (user and system)."""
         befehl, shell = self.befehl(w, werkzeug)
         argv = ["bash", "-c", befehl] if shell else befehl
+        # Every run starts without the log of an earlier one (which the
+        # program would read whole before it replaces it).
+        if os.path.exists(self.log):
+            os.remove(self.log)
         rss_datei = os.path.join(self.basis, "rss")
         ausgabe = os.path.join(self.basis, "ausgabe-" + werkzeug.split()[0] + ".txt")
         with open(ausgabe, "wb") as aus:

@@ -24,6 +24,11 @@ void AendereModusBit(TKanal kanal, bool setzen) {
 }
 
 bool LiesEreignis(TEingabeEreignis& e) { return System().ReadEreignis(e); }
+
+// Standard input is no console, as InitKonsole found it. It stays so for the
+// whole run, so no key can come and the walk's polls need not ask before
+// every entry. Before InitKonsole nothing is known.
+bool EingabeOhneKonsole = false;
 }  // namespace
 
 void InitKonsole() {
@@ -41,6 +46,8 @@ void InitKonsole() {
     FensterGroesse = {int16_t(FensterRahmen.Rechts - FensterRahmen.Links + 1),
                       int16_t(FensterRahmen.Unten - FensterRahmen.Oben + 1)};
   }
+  uint32_t modus = 0;
+  EingabeOhneKonsole = !System().GetKonsolenModus(TKanal::Eingabe, modus);
   SetAusgabeModus(false);
   SetEingabeModus(true);
 }
@@ -63,7 +70,7 @@ void KonsoleWriteLn(std::u16string_view text) {
   KonsoleWrite(zeile);
 }
 
-bool IsTasteDa() { return System().GetEreignisAnzahl() > 0; }
+bool IsTasteDa() { return !EingabeOhneKonsole && System().GetEreignisAnzahl() > 0; }
 
 char16_t WaitTaste() {
   TEingabeEreignis e;

@@ -147,6 +147,29 @@ TEST(Konsole, NoUsableWindowGivesZeroSizes) {
   }
 }
 
+TEST(Konsole, InputFoundWithoutConsoleAtStartIsNotAskedAgain) {
+  struct TZaehler : TFensterKonsole {
+    int Gefragt = 0;
+    bool EingabeKonsole = false;
+    bool GetKonsolenModus(TKanal k, uint32_t& m) override {
+      return (k == TKanal::Ausgabe || EingabeKonsole) && TFensterKonsole::GetKonsolenModus(k, m);
+    }
+    int GetEreignisAnzahl() override { return ++Gefragt, TFensterKonsole::GetEreignisAnzahl(); }
+  };
+  {
+    TZaehler ohne;
+    InitKonsole();
+    EXPECT_FALSE(IsEscGedrueckt());
+    EXPECT_EQ(ohne.Gefragt, 0);
+  }
+  TZaehler mit;  // a console: every poll asks (this also puts the state back)
+  mit.EingabeKonsole = mit.EingabeIstKonsole = true;
+  InitKonsole();
+  mit.Ereignisse = {TTestKonsole::TasteUnten(0x1B, 27)};
+  EXPECT_TRUE(IsEscGedrueckt());
+  EXPECT_EQ(mit.Gefragt, 1);
+}
+
 TEST(Konsole, ModeSwitchesFlipWithTheOtherFlag) {
   TFensterKonsole konsole;
   konsole.ModusAus = 0x3;

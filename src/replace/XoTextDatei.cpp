@@ -43,6 +43,20 @@ std::u16string DecodeNachMarke(std::string_view inhalt) {
   return System().DecodeAnsi(inhalt);
 }
 
+// Is the text as NormalisiereZeilen makes it already: no U+0000, every CR
+// followed by LF, every LF after a CR, a CR LF at its end unless it is empty?
+// So is every log that the program writes.
+bool IstZeilenNormal(std::u16string_view text) {
+  if (!text.empty() && !text.ends_with(u"\r\n")) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char16_t c = text[i];
+    if (c == u'\0') return false;
+    if (c == u'\r' && text[i + 1] != u'\n') return false;  // never the last: that is LF
+    if (c == u'\n' && (i == 0 || text[i - 1] != u'\r')) return false;
+  }
+  return true;
+}
+
 // What splitting into lines and joining them again gives, in one pass: the
 // text up to its first U+0000, every line break (CR LF, CR, LF) as CR LF,
 // and a CR LF after a last line that has none.
@@ -86,6 +100,7 @@ std::u16string DecodeTextDatei(std::string_view inhalt, TDateiTyp art) {
   std::u16string text;
   // A document that is no valid rich text is read as plain 8-bit text.
   if (art != dtRtf || !ConvertRtfText(inhalt, text)) text = DecodeNachMarke(inhalt);
+  if (IstZeilenNormal(text)) return text;  // a long log is not copied once more
   return NormalisiereZeilen(text);
 }
 
