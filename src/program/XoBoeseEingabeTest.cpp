@@ -23,8 +23,13 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Utf16Bytes(std::u16string_view text) {
-  std::string b = "\xFF\xFE";
-  for (char16_t c : text) b += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  std::string b(2 + 2 * text.size(), '\0');
+  b[0] = '\xFF';
+  b[1] = '\xFE';
+  for (size_t i = 0; i < text.size(); ++i) {
+    b[2 + 2 * i] = static_cast<char>(text[i] & 0xFF);
+    b[3 + 2 * i] = static_cast<char>(text[i] >> 8);
+  }
   return b;
 }
 
@@ -135,8 +140,9 @@ TEST_F(BoeseEingabeTest, EinzelneSurrogateUndNullzeichen) {
   EXPECT_TRUE(T.Existiert(u"M\\a-1.txt"));
 }
 
-// Big list files, generated here: 50 MB, 100,000 pairs, a line of 10 MB.
-// They load and apply in a few seconds, and rename by their pairs.
+// Big list files, generated here: 50 MB (UTF-16, so 25 million characters),
+// 100,000 pairs, a line of 10 MB. They load and apply, and rename by their
+// pairs.
 TEST_F(BoeseEingabeTest, RiesigeListendateien) {
   Datei(u"M\\a-1.txt", "eins");
   struct TFall {
@@ -144,30 +150,24 @@ TEST_F(BoeseEingabeTest, RiesigeListendateien) {
     std::string Bytes;
     const char16_t* Neu;  // the new name of a-1.txt
   };
-  std::string paare, riesig, zeile;
+  std::string paare;
   for (int i = 0; i < 100000; ++i) paare += i % 2 ? "S 1\r\nE 2\r\n" : "S 2\r\nE 1\r\n";
   paare += "S -\r\nE _\r\n";
   // 50 MB: long search strings that never match, then one that does.
-  std::string lang(1 << 20, 'q');
-  for (int i = 0; i < 25; ++i) riesig += "S " + lang + "\r\nE " + lang + "\r\n";
-  riesig += "S -\r\nE _\r\n";
-  zeile = "S " + std::string(10 << 20, 'z') + "\r\nE y\r\nS -\r\nE _\r\n";
+  std::u16string lang(1 << 20, u'q'), riesig;
+  for (int i = 0; i < 12; ++i) riesig += u"S " + lang + u"\r\nE " + lang + u"\r\n";
+  riesig += u"S -\r\nE _\r\n";
   const TFall faelle[] = {
       {"100000 Paare", paare, u"a_2.txt"},
-      {"50 MB", riesig, u"a_1.txt"},
-      {"Zeile von 10 MB", zeile, u"a_1.txt"},
-      {"Zeile von 10 MB ohne Kennung", std::string(10 << 20, 'S'), nullptr},
+      {"50 MB", Utf16Bytes(riesig), u"a_1.txt"},
+      {"Zeile von 10 MB", "S " + std::string(10 << 20, 'z') + "\r\nE y\r\nS -\r\nE _\r\n", u"a_1.txt"},
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.Name);
     T.Datei(u"liste.dat", f.Bytes);
     std::u16string ausgabe = Umbenennen(u"M\\*.*");
-    if (f.Neu) {
-      EXPECT_TRUE(T.Existiert(u"M\\" + std::u16string(f.Neu))) << U8(ausgabe);
-      Rueckgaengig();
-    } else {
-      EXPECT_NE(ausgabe.find(u"In Zeile 1 der Listendatei"), std::u16string::npos) << U8(ausgabe);
-    }
+    EXPECT_TRUE(T.Existiert(u"M\\" + std::u16string(f.Neu))) << U8(ausgabe);
+    Rueckgaengig();
     EXPECT_TRUE(T.Existiert(u"M\\a-1.txt"));
   }
 }

@@ -314,7 +314,7 @@ TEST_F(StoerungTest, FehlschlagendeMoves) {
     injiziert += s.Aufrufe.Injiziert;
     StelleHer();
   }
-  std::cout << "Moves: " << injiziert << " injected faults\n";
+  std::cout << "Moves: " << injiziert << " injected faults" << std::endl;
 }
 
 // The log file cannot be created, or a write fails part-way once (the disk
@@ -379,7 +379,7 @@ TEST_F(StoerungTest, LogDateiFehler) {
     f.WriteTeil = 3;
     f.MoveVon = {scheitert};
   });
-  std::cout << "Log: " << faelle << " runs, " << injiziert << " injected faults\n";
+  std::cout << "Log: " << faelle << " runs, " << injiziert << " injected faults" << std::endl;
 }
 
 // The disk fills up after the first line: that line stays in the log, whole,
@@ -437,7 +437,7 @@ TEST_F(StoerungTest, AusgabeBrichtAb) {
       injiziert += s.Aufrufe.Injiziert;
     }
   }
-  std::cout << "Ausgabe: " << laeufe << " runs, " << injiziert << " injected faults\n";
+  std::cout << "Ausgabe: " << laeufe << " runs, " << injiziert << " injected faults" << std::endl;
 }
 
 }  // namespace

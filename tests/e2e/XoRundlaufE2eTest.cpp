@@ -239,6 +239,49 @@ TEST_P(RundlaufE2e, LinksMitV) {
   EXPECT_EQ(BaumUnterschiede(vorher, nachher), "") << AlsUtf8(undo.Ausgabe);
 }
 
+// Standard output a pipe whose reader goes away: before the program starts,
+// or once the walk has begun. The program ends by itself with exit code 0
+// (no SIGPIPE), and whatever it renamed is on record for /R.
+TEST_P(RundlaufE2e, LeserDerAusgabeGehtWeg) {
+  if (IstWine()) GTEST_SKIP() << "the pipe is handed to the native program only";
+  for (std::string bisText : {"", "Umbenennung"}) {
+    SCOPED_TRACE("Leser geht nach \"" + bisText + "\"");
+    TRunde runde = Vorbereiten(21, 300, true);
+    int rohr[2];
+    ASSERT_EQ(pipe(rohr), 0);
+    std::vector<std::string> befehl = {ProgrammDatei().string()};
+    befehl.insert(befehl.end(), runde.Argumente.begin(), runde.Argumente.end());
+    std::vector<char*> argv;
+    for (auto& a : befehl) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t aktionen;
+    posix_spawn_file_actions_init(&aktionen);
+    posix_spawn_file_actions_addopen(&aktionen, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&aktionen, rohr[1], 1);
+    posix_spawn_file_actions_addclose(&aktionen, rohr[0]);
+    if (bisText.empty()) close(rohr[0]);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &aktionen, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&aktionen);
+    close(rohr[1]);
+    if (!bisText.empty()) {
+      std::string gelesen;
+      char puffer[256];
+      ssize_t n;
+      while (gelesen.find(bisText) == std::string::npos && (n = read(rohr[0], puffer, sizeof puffer)) > 0)
+        gelesen.append(puffer, static_cast<size_t>(n));
+      close(rohr[0]);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    // Without a reader the banner fails and nothing is renamed; with one
+    // that reads the progress text the walk runs.
+    EXPECT_EQ(Bild() == runde.Vorher, bisText.empty());
+    Zurueck(runde, "");
+  }
+}
+
 XO_E2E_VARIANTEN(RundlaufE2e);
 
 }  // namespace
