@@ -157,8 +157,9 @@ void TVorausLog::Abschliessen(const TStringList& zeilen) {
 }
 
 void TVorausLog::Notabschluss(const TStringList* zeilen) {
+  static const TStringList keine;
   try {
-    Abschliessen(zeilen ? *zeilen : TStringList());
+    Abschliessen(zeilen ? *zeilen : keine);  // both lvalues: the run's lines are not copied
   } catch (const std::exception&) {
   }
 }
