@@ -319,6 +319,30 @@ TEST_F(PlatformTest, MoveRefusesTakenAndInvalidNamesAndChangesNothing) {
   EXPECT_EQ(T.Lies(u"b.txt"), "b");
 }
 
+// A backend may keep the folder of its last call at hand; a moved folder
+// must still be reached only under its new name, and a new folder under the
+// old name is the one meant by paths through that name.
+TEST_F(PlatformTest, PathsThroughAMovedFolderMeanWhatIsThereNow) {
+  T.Ordner(u"a");
+  T.Ordner(u"a\\b");
+  T.Datei(u"a\\b\\f.txt", "alt");
+  ASSERT_NE(S.GetAttribute(P + u"a\\b\\f.txt", false), -1);
+  ASSERT_TRUE(S.MoveEintrag(P + u"a", P + u"z"));
+  uint32_t fehler = 0;
+  EXPECT_EQ(S.GetAttribute(P + u"a\\b\\f.txt", false, &fehler), -1);
+  EXPECT_EQ(fehler, WinFehler::PathNotFound);
+  EXPECT_FALSE(S.MoveEintrag(P + u"a\\b\\f.txt", P + u"a\\b\\g.txt"));
+  EXPECT_NE(S.GetAttribute(P + u"z\\b\\f.txt", false), -1);
+
+  ASSERT_TRUE(S.MoveEintrag(P + u"z\\b", P + u"z\\c"));
+  T.Ordner(u"z\\b");
+  T.Datei(u"z\\b\\f.txt", "neu");
+  EXPECT_TRUE(S.MoveEintrag(P + u"z\\b\\f.txt", P + u"z\\b\\g.txt"));
+  EXPECT_TRUE(S.DeleteDatei(P + u"z\\b\\g.txt"));
+  EXPECT_EQ(T.Baum(), (std::vector<std::u16string>{u"z/", u"z/b/", u"z/c/", u"z/c/f.txt"}));
+  EXPECT_EQ(T.Lies(u"z\\c\\f.txt"), "alt");
+}
+
 // --- Reading and writing files -------------------------------------------------------
 
 TEST_F(PlatformTest, ReadDateiGivesTheBytes) {

@@ -264,6 +264,82 @@ bool VollerEintrag(int ordnerFd, const char* name, std::u16string anzeige, TVerz
   return true;
 }
 
+// --- The converted folder ------------------------------------------------------------
+
+// The folder part of the last full, normal path converted, in both forms: a
+// path in it needs only its last name converted.
+class TUmgewandelt {
+ public:
+  bool Nativ(std::u16string_view pfad, std::string& nativ) const {
+    if (FOrdner.empty() || !pfad.starts_with(FOrdner)) return false;
+    const std::u16string_view name = pfad.substr(FOrdner.size());
+    if (name.empty() || name == u"." || name == u".." || name.find_first_of(u"\\/") != std::u16string_view::npos)
+      return false;
+    nativ.assign(FNativ);
+    return HaengeNameAn(name, nativ);
+  }
+
+  // pfad is full and normal, nativ its native form.
+  void Merken(std::u16string_view pfad, const std::string& nativ) {
+    const size_t a = pfad.rfind(u'\\'), b = nativ.rfind('/');
+    if (a == std::u16string_view::npos || b == std::string::npos) return;
+    FOrdner.assign(pfad.substr(0, a + 1));
+    FNativ.assign(nativ, 0, b + 1);
+  }
+
+ private:
+  std::u16string FOrdner;  // "Z:\...\"
+  std::string FNativ;      // "/.../"
+};
+
+// --- The open folder ---------------------------------------------------------------
+
+// The folder of the last file-system call, kept open: the rename step makes
+// several calls on names in one folder, and a call relative to the open
+// folder does not walk the folder's path once more. A move is made from the
+// folder of its old path, so the folder kept open afterwards is never one
+// that the move took away.
+class TOrdnerFd {
+ public:
+  struct TOrt {
+    int Fd;
+    const char* Name;
+  };
+
+  TOrdnerFd() = default;
+  TOrdnerFd(const TOrdnerFd&) = delete;
+  TOrdnerFd& operator=(const TOrdnerFd&) = delete;
+  ~TOrdnerFd() { Schliessen(); }
+
+  // The folder and the name for a call on the native path: the open folder
+  // and the last name when the path lies in it (the folder opened now when
+  // oeffnen allows it), otherwise the whole path from the current folder.
+  TOrt Ort(const std::string& nativ, bool oeffnen = true) {
+    const size_t schraeg = nativ.rfind('/');
+    if (schraeg == std::string::npos || schraeg == 0 || schraeg + 1 == nativ.size()) return Ganz(nativ);
+    const char* name = nativ.c_str() + schraeg + 1;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return Ganz(nativ);
+    const std::string_view ordner(nativ.data(), schraeg + 1);
+    if (FFd >= 0 && ordner == FOrdner) return {FFd, name};
+    if (!oeffnen) return Ganz(nativ);
+    Schliessen();
+    FOrdner = ordner;
+    FFd = open(FOrdner.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return FFd >= 0 ? TOrt{FFd, name} : Ganz(nativ);
+  }
+
+ private:
+  static TOrt Ganz(const std::string& nativ) { return {AT_FDCWD, nativ.c_str()}; }
+
+  void Schliessen() {
+    if (FFd >= 0) close(FFd);
+    FFd = -1;
+  }
+
+  std::string FOrdner;  // with its final "/"
+  int FFd = -1;
+};
+
 // --- The backend -----------------------------------------------------------------
 
 class TPosixSystem : public TSystem {
@@ -384,12 +460,13 @@ class TPosixSystem : public TSystem {
 
   int64_t GetAttribute(std::u16string_view pfad, bool linkFolgen, uint32_t* fehler) override {
     FModus.Vergessen();
-    std::string nativ;
+    std::string& nativ = FPfad;
     if (!Nativ(pfad, nativ, fehler)) return -1;
     struct stat st, ziel;
-    if (lstat(nativ.c_str(), &st) != 0) return Fehlschlag(fehler, nativ);
+    const auto ort = FOrdner.Ort(nativ);
+    if (fstatat(ort.Fd, ort.Name, &st, AT_SYMLINK_NOFOLLOW) != 0) return Fehlschlag(fehler, nativ);
     const bool istLink = S_ISLNK(st.st_mode);
-    bool zielDa = istLink && stat(nativ.c_str(), &ziel) == 0;
+    bool zielDa = istLink && fstatat(ort.Fd, ort.Name, &ziel, 0) == 0;
     if (istLink && linkFolgen) {
       if (!zielDa) return Fehlschlag(fehler, nativ);
       st = ziel;
@@ -400,18 +477,19 @@ class TPosixSystem : public TSystem {
   }
 
   bool SetAttribute(std::u16string_view pfad, uint32_t attribute) override {
-    std::string nativ;
+    std::string& nativ = FPfad;
     struct stat st;
     if (!Nativ(pfad, nativ, nullptr)) return FModus.Vergessen(), false;
+    const auto ort = FOrdner.Ort(nativ);
     if (!FModus.Gilt(nativ)) {
-      if (stat(nativ.c_str(), &st) != 0) return FModus.Vergessen(), false;
+      if (fstatat(ort.Fd, ort.Name, &st, 0) != 0) return FModus.Vergessen(), false;
       FModus.Merken(nativ, st.st_mode, false);
     }
     mode_t modus = FModus.Modus;
     mode_t neu = (attribute & faReadOnly) ? modus & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH)
                                           : modus | S_IWUSR;
     if (neu == modus) return true;
-    if (chmod(nativ.c_str(), neu) != 0) return FModus.Vergessen(), false;
+    if (fchmodat(ort.Fd, ort.Name, neu, 0) != 0) return FModus.Vergessen(), false;
     FModus.Modus = neu;
     return true;
   }
@@ -420,7 +498,8 @@ class TPosixSystem : public TSystem {
     FModus.Vergessen();
     std::string nativ;
     if (!Nativ(pfad, nativ, nullptr)) return false;
-    int fd = open(nativ.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const auto ort = FOrdner.Ort(nativ);
+    int fd = openat(ort.Fd, ort.Name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return false;
     close(fd);
     return true;
@@ -455,22 +534,17 @@ class TPosixSystem : public TSystem {
   }
 
   bool MoveEintrag(std::u16string_view alt, std::u16string_view neu, uint32_t* fehler) override {
-    std::string von, nach;
+    std::string &von = FPfad, &nach = FPfad2;
     if (!Nativ(alt, von, fehler) || !Nativ(neu, nach, fehler)) return false;
-    if (renameat2(AT_FDCWD, von.c_str(), AT_FDCWD, nach.c_str(), RENAME_NOREPLACE) == 0) {
-      FModus.Umziehen(von, nach);
-      Setze(fehler, 0);
-      return true;
-    }
+    const auto a = FOrdner.Ort(von), b = FOrdner.Ort(nach, false);
+    if (renameat2(a.Fd, a.Name, b.Fd, b.Name, RENAME_NOREPLACE) == 0) return Verschoben(von, nach, fehler);
     FModus.Vergessen();
     if (errno == EINVAL || errno == ENOSYS) {  // file system without RENAME_NOREPLACE
       struct stat st;
-      if (lstat(nach.c_str(), &st) == 0) {
+      if (fstatat(b.Fd, b.Name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
         errno = EEXIST;
-      } else if (rename(von.c_str(), nach.c_str()) == 0) {
-        FModus.Umziehen(von, nach);
-        Setze(fehler, 0);
-        return true;
+      } else if (renameat(a.Fd, a.Name, b.Fd, b.Name) == 0) {
+        return Verschoben(von, nach, fehler);
       }
     }
     int e = errno;
@@ -483,7 +557,9 @@ class TPosixSystem : public TSystem {
   bool DeleteDatei(std::u16string_view pfad) override {
     FModus.Vergessen();
     std::string nativ;
-    return Nativ(pfad, nativ, nullptr) && unlink(nativ.c_str()) == 0;
+    if (!Nativ(pfad, nativ, nullptr)) return false;
+    const auto ort = FOrdner.Ort(nativ);
+    return unlinkat(ort.Fd, ort.Name, 0) == 0;
   }
 
   int64_t GetLaufwerkGroesse(std::u16string_view wurzel) override {
@@ -559,17 +635,26 @@ class TPosixSystem : public TSystem {
   }
 
   // The native path of a Windows path, expanded first as Windows does.
-  static bool Nativ(std::u16string_view pfad, std::string& nativ, uint32_t* fehler) {
+  bool Nativ(std::u16string_view pfad, std::string& nativ, uint32_t* fehler) {
     uint32_t code = 0;
     if (pfad.empty()) {
       Setze(fehler, WinFehler::PathNotFound);
       return false;
     }
+    if (FUmgewandelt.Nativ(pfad, nativ)) return true;
     // The program passes full paths: these need no expansion.
-    bool ok = IstVollUndNormal(pfad) ? PfadZuNativ(pfad, nativ, code) : PfadZuNativ(Voll(pfad), nativ, code);
+    const bool normal = IstVollUndNormal(pfad);
+    bool ok = normal ? PfadZuNativ(pfad, nativ, code) : PfadZuNativ(Voll(pfad), nativ, code);
+    if (ok && normal) FUmgewandelt.Merken(pfad, nativ);
     if (ok) return true;
     Setze(fehler, code);
     return false;
+  }
+
+  bool Verschoben(const std::string& von, const std::string& nach, uint32_t* fehler) {
+    FModus.Umziehen(von, nach);
+    Setze(fehler, 0);
+    return true;
   }
 
   // The error code is worked out only for a caller that wants it: telling a
@@ -653,6 +738,10 @@ class TPosixSystem : public TSystem {
     }
   } FModus;
 
+  TUmgewandelt FUmgewandelt;
+  TOrdnerFd FOrdner;
+  // Native paths of the calls made most often, kept to save an allocation each.
+  std::string FPfad, FPfad2;
   TTerminal Tastatur{STDIN_FILENO};
   uint32_t Fehlermodus = 0;
   uint32_t EingabeModus = 0x0007;  // processed, line and echo input, as a new console has

@@ -140,9 +140,25 @@ bool IstNormal(std::u16string_view p) {
   return true;
 }
 
-// Appends the native bytes of one name; false when it holds a character that
-// Windows refuses in names. Written in place: every path operation comes
-// through here.
+}  // namespace
+
+bool IstVerbotenesZeichen(char16_t c) {
+  switch (c) {
+    case u'\\':
+    case u':':
+    case u'*':
+    case u'?':
+    case u'"':
+    case u'<':
+    case u'>':
+    case u'|':
+      return true;
+    default:
+      return c >= 0x01 && c <= 0x1F;
+  }
+}
+
+// Written in place: every path operation comes through here.
 bool HaengeNameAn(std::u16string_view name, std::string& nativ) {
   const size_t start = nativ.size();
   nativ.resize(start + 3 * name.size());  // no code unit gives more than 3 bytes
@@ -180,24 +196,6 @@ bool HaengeNameAn(std::u16string_view name, std::string& nativ) {
   }
   nativ.resize(static_cast<size_t>(aus - nativ.data()));
   return true;
-}
-
-}  // namespace
-
-bool IstVerbotenesZeichen(char16_t c) {
-  switch (c) {
-    case u'\\':
-    case u':':
-    case u'*':
-    case u'?':
-    case u'"':
-    case u'<':
-    case u'>':
-    case u'|':
-      return true;
-    default:
-      return c >= 0x01 && c <= 0x1F;
-  }
 }
 
 std::u16string NameAusNativ(std::string_view name) { return Dekodiere(name, true); }

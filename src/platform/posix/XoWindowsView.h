@@ -17,6 +17,9 @@ std::u16string NameAusNativ(std::string_view name);
 // A name of the Windows view as bytes on disk; false when it holds a
 // character that Windows refuses in names (as itself, not mapped).
 bool NameZuNativ(std::u16string_view name, std::string& nativ);
+// Appends the native bytes of one name; false when it holds a character
+// that Windows refuses in names.
+bool HaengeNameAn(std::u16string_view name, std::string& nativ);
 // Does the name hold a character that Windows refuses in names?
 bool IstVerbotenesZeichen(char16_t c);
 
