@@ -341,6 +341,17 @@ TEST_F(PlatformTest, PathsThroughAMovedFolderMeanWhatIsThereNow) {
   EXPECT_TRUE(S.DeleteDatei(P + u"z\\b\\g.txt"));
   EXPECT_EQ(T.Baum(), (std::vector<std::u16string>{u"z/", u"z/b/", u"z/c/", u"z/c/f.txt"}));
   EXPECT_EQ(T.Lies(u"z\\c\\f.txt"), "alt");
+
+  // Another process moves the folder away, and a move of this one puts a
+  // folder under its name.
+  ASSERT_NE(S.GetAttribute(P + u"z\\c\\f.txt", false), -1);
+  fs::rename(T.Nativ(u"z\\c"), T.Nativ(u"z\\d"));
+  T.Datei(u"z\\b\\f.txt", "neu");
+  ASSERT_TRUE(S.MoveEintrag(P + u"z\\b", P + u"z\\c"));
+  EXPECT_TRUE(S.SetAttribute(P + u"z\\c\\f.txt", faReadOnly));
+  EXPECT_TRUE(S.GetAttribute(P + u"z\\c\\f.txt", false) & faReadOnly);
+  EXPECT_FALSE(S.GetAttribute(P + u"z\\d\\f.txt", false) & faReadOnly);
+  S.SetAttribute(P + u"z\\c\\f.txt", 0);
 }
 
 // --- Reading and writing files -------------------------------------------------------

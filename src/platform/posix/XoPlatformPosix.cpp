@@ -296,9 +296,8 @@ class TUmgewandelt {
 
 // The folder of the last file-system call, kept open: the rename step makes
 // several calls on names in one folder, and a call relative to the open
-// folder does not walk the folder's path once more. A move is made from the
-// folder of its old path, so the folder kept open afterwards is never one
-// that the move took away.
+// folder does not walk the folder's path once more. Moves go by their paths;
+// a move of the open folder, or of one above it, closes it.
 class TOrdnerFd {
  public:
   struct TOrt {
@@ -312,20 +311,26 @@ class TOrdnerFd {
   ~TOrdnerFd() { Schliessen(); }
 
   // The folder and the name for a call on the native path: the open folder
-  // and the last name when the path lies in it (the folder opened now when
-  // oeffnen allows it), otherwise the whole path from the current folder.
-  TOrt Ort(const std::string& nativ, bool oeffnen = true) {
+  // (opened now when it is another) and the last name, or the whole path
+  // when it has no folder part or the folder cannot be opened.
+  TOrt Ort(const std::string& nativ) {
     const size_t schraeg = nativ.rfind('/');
     if (schraeg == std::string::npos || schraeg == 0 || schraeg + 1 == nativ.size()) return Ganz(nativ);
     const char* name = nativ.c_str() + schraeg + 1;
     if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return Ganz(nativ);
     const std::string_view ordner(nativ.data(), schraeg + 1);
     if (FFd >= 0 && ordner == FOrdner) return {FFd, name};
-    if (!oeffnen) return Ganz(nativ);
     Schliessen();
     FOrdner = ordner;
     FFd = open(FOrdner.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     return FFd >= 0 ? TOrt{FFd, name} : Ganz(nativ);
+  }
+
+  // A move took the native path away, or put something there.
+  void Verschoben(std::string_view pfad) {
+    while (pfad.size() > 1 && pfad.back() == '/') pfad.remove_suffix(1);
+    if (FFd >= 0 && FOrdner.size() > pfad.size() && FOrdner.starts_with(pfad) && FOrdner[pfad.size()] == '/')
+      Schliessen();
   }
 
  private:
@@ -536,14 +541,17 @@ class TPosixSystem : public TSystem {
   bool MoveEintrag(std::u16string_view alt, std::u16string_view neu, uint32_t* fehler) override {
     std::string &von = FPfad, &nach = FPfad2;
     if (!Nativ(alt, von, fehler) || !Nativ(neu, nach, fehler)) return false;
-    const auto a = FOrdner.Ort(von), b = FOrdner.Ort(nach, false);
-    if (renameat2(a.Fd, a.Name, b.Fd, b.Name, RENAME_NOREPLACE) == 0) return Verschoben(von, nach, fehler);
+    // By the paths themselves, never relative to the open folder: should
+    // another process move the folder away meanwhile, the move fails, as the
+    // log line written ahead names this path.
+    if (renameat2(AT_FDCWD, von.c_str(), AT_FDCWD, nach.c_str(), RENAME_NOREPLACE) == 0)
+      return Verschoben(von, nach, fehler);
     FModus.Vergessen();
     if (errno == EINVAL || errno == ENOSYS) {  // file system without RENAME_NOREPLACE
       struct stat st;
-      if (fstatat(b.Fd, b.Name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      if (lstat(nach.c_str(), &st) == 0) {
         errno = EEXIST;
-      } else if (renameat(a.Fd, a.Name, b.Fd, b.Name) == 0) {
+      } else if (rename(von.c_str(), nach.c_str()) == 0) {
         return Verschoben(von, nach, fehler);
       }
     }
@@ -557,9 +565,7 @@ class TPosixSystem : public TSystem {
   bool DeleteDatei(std::u16string_view pfad) override {
     FModus.Vergessen();
     std::string nativ;
-    if (!Nativ(pfad, nativ, nullptr)) return false;
-    const auto ort = FOrdner.Ort(nativ);
-    return unlinkat(ort.Fd, ort.Name, 0) == 0;
+    return Nativ(pfad, nativ, nullptr) && unlink(nativ.c_str()) == 0;
   }
 
   int64_t GetLaufwerkGroesse(std::u16string_view wurzel) override {
@@ -653,6 +659,8 @@ class TPosixSystem : public TSystem {
 
   bool Verschoben(const std::string& von, const std::string& nach, uint32_t* fehler) {
     FModus.Umziehen(von, nach);
+    FOrdner.Verschoben(von);
+    FOrdner.Verschoben(nach);
     Setze(fehler, 0);
     return true;
   }
