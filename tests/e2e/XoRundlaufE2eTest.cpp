@@ -122,14 +122,26 @@ class RundlaufE2e : public TE2e {
     EXPECT_EQ(unterschiede, "") << wozu << "\n" << AlsUtf8(undo.Ausgabe);
   }
 
-  // Starts the native program and sends it the signal after the delay.
-  TLauf StarteUndToete(const std::vector<std::string>& argumente, std::chrono::microseconds verzoegerung,
-                       int signal) {
+  // The native program's command line with these arguments.
+  std::vector<std::string> Befehl(const std::vector<std::string>& argumente) {
     std::vector<std::string> befehl = {ProgrammDatei().string()};
     befehl.insert(befehl.end(), argumente.begin(), argumente.end());
+    return befehl;
+  }
+
+  // argv for posix_spawn, pointing into befehl.
+  static std::vector<char*> Argv(std::vector<std::string>& befehl) {
     std::vector<char*> argv;
     for (auto& a : befehl) argv.push_back(a.data());
     argv.push_back(nullptr);
+    return argv;
+  }
+
+  // Starts the native program and sends it the signal after the delay.
+  TLauf StarteUndToete(const std::vector<std::string>& argumente, std::chrono::microseconds verzoegerung,
+                       int signal) {
+    std::vector<std::string> befehl = Befehl(argumente);
+    std::vector<char*> argv = Argv(befehl);
     posix_spawn_file_actions_t aktionen;
     posix_spawn_file_actions_init(&aktionen);
     posix_spawn_file_actions_addopen(&aktionen, 0, "/dev/null", O_RDONLY, 0);
@@ -249,11 +261,8 @@ TEST_P(RundlaufE2e, LeserDerAusgabeGehtWeg) {
     TRunde runde = Vorbereiten(21, 300, true);
     int rohr[2];
     ASSERT_EQ(pipe(rohr), 0);
-    std::vector<std::string> befehl = {ProgrammDatei().string()};
-    befehl.insert(befehl.end(), runde.Argumente.begin(), runde.Argumente.end());
-    std::vector<char*> argv;
-    for (auto& a : befehl) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<std::string> befehl = Befehl(runde.Argumente);
+    std::vector<char*> argv = Argv(befehl);
     posix_spawn_file_actions_t aktionen;
     posix_spawn_file_actions_init(&aktionen);
     posix_spawn_file_actions_addopen(&aktionen, 0, "/dev/null", O_RDONLY, 0);
