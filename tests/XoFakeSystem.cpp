@@ -25,9 +25,44 @@ struct TFakeSystem::TKnoten {
   }
 };
 
+// knoten: the file held by OpenDateiExklusiv, nullptr for others.
 class TFakeSystem::TSchreiber : public TSchreibDatei {
  public:
-  TSchreiber(TFakeSystem& fs, std::shared_ptr<std::string> inhalt) : FFs(fs), FInhalt(std::move(inhalt)) {}
+  TSchreiber(TFakeSystem& fs, std::shared_ptr<std::string> inhalt, TKnoten* knoten = nullptr)
+      : FFs(fs), FInhalt(std::move(inhalt)), FKnoten(knoten) {
+    if (FKnoten) FFs.FGehalten.insert(FKnoten);
+  }
+  ~TSchreiber() override { FFs.FGehalten.erase(FKnoten); }
+  uint32_t Lies(std::string& inhalt) override {
+    if (!FKnoten) return WinFehler::NotSupported;
+    inhalt = *FInhalt;
+    return 0;
+  }
+  uint32_t Ersetze(std::u16string_view ziel) override {
+    ++FFs.Aufrufe.Ersetze;
+    if (!FKnoten) return WinFehler::NotSupported;
+    if (FFs.ErsetzFehler.count(std::u16string(ziel))) return WinFehler::AccessDenied;
+    TKnoten* ordner = FFs.Finde(ExtractFilePath(ziel), true);
+    if (!ordner || !ordner->IstOrdner) return WinFehler::PathNotFound;
+    TKnoten* da = FFs.Kind(ordner, ExtractFileName(ziel));
+    if (da && (da->IstOrdner || FFs.FGehalten.count(da))) return WinFehler::AccessDenied;
+    if (da && da != FKnoten) FFs.Entferne(da);
+    auto& alte = FKnoten->Eltern->Kinder;
+    auto it = std::find_if(alte.begin(), alte.end(), [&](auto& p) { return p.get() == FKnoten; });
+    std::unique_ptr<TKnoten> halter = std::move(*it);
+    alte.erase(it);
+    halter->Name = ExtractFileName(ziel);
+    halter->Eltern = ordner;
+    ordner->Kinder.push_back(std::move(halter));
+    return 0;
+  }
+  uint32_t Loesche() override {
+    if (!FKnoten) return WinFehler::NotSupported;
+    FFs.FGehalten.erase(FKnoten);
+    FFs.Entferne(FKnoten);
+    FKnoten = nullptr;
+    return 0;
+  }
   uint32_t Write(std::string_view bytes) override {
     int n = ++FFs.Aufrufe.Write;
     if (FFs.WriteFehler.count(n)) {
@@ -47,6 +82,7 @@ class TFakeSystem::TSchreiber : public TSchreibDatei {
  private:
   TFakeSystem& FFs;
   std::shared_ptr<std::string> FInhalt;
+  TKnoten* FKnoten;
 };
 
 namespace {
@@ -394,6 +430,61 @@ std::unique_ptr<TSchreibDatei> TFakeSystem::CreateDatei(std::u16string_view pfad
   return std::make_unique<TSchreiber>(*this, k->Inhalt);
 }
 
+std::unique_ptr<TSchreibDatei> TFakeSystem::OpenDateiExklusiv(std::u16string_view pfad, uint32_t& fehler) {
+  ++Aufrufe.OpenDateiExklusiv;
+  fehler = 0;
+  if (CreateFehler.count(std::u16string(pfad))) {
+    fehler = WinFehler::AccessDenied;
+    return nullptr;
+  }
+  TKnoten* k = Finde(pfad, true, &fehler);
+  if (k && (Gehalten.count(std::u16string(pfad)) || FGehalten.count(k))) {
+    fehler = WinFehler::SharingViolation;
+    return nullptr;
+  }
+  if (k && k->IstOrdner) {
+    fehler = WinFehler::AccessDenied;
+    return nullptr;
+  }
+  if (!k) {
+    TKnoten* ordner = Finde(ExtractFilePath(pfad), true);
+    if (!ordner || !ordner->IstOrdner) {
+      fehler = WinFehler::PathNotFound;
+      return nullptr;
+    }
+    Datei(pfad, {}, faArchive);
+    k = Finde(pfad, true);
+  }
+  fehler = 0;
+  return std::make_unique<TSchreiber>(*this, k->Inhalt, k);
+}
+
+bool TFakeSystem::IsDateiGehalten(std::u16string_view pfad) {
+  TKnoten* k = Finde(pfad, true);
+  return k && (Gehalten.count(std::u16string(pfad)) || FGehalten.count(k));
+}
+
+bool TFakeSystem::GetIdentitaet(std::u16string_view pfad, bool linkFolgen, TDateiIdentitaet& identitaet) {
+  ++Aufrufe.GetIdentitaet;
+  TKnoten* k = Finde(pfad, linkFolgen);
+  if (!k) return false;
+  identitaet.Volume = 1;
+  identitaet.Nummer = reinterpret_cast<uintptr_t>(k);
+  identitaet.Pfad = PfadVon(k);
+  return true;
+}
+
+std::u16string TFakeSystem::PfadVon(const TKnoten* k) const {
+  std::u16string pfad = k->Name;
+  for (k = k->Eltern; k; k = k->Eltern) pfad = k->Name + u"\\" + pfad;
+  return pfad;
+}
+
+void TFakeSystem::Entferne(TKnoten* k) {
+  auto& kinder = k->Eltern->Kinder;
+  kinder.erase(std::find_if(kinder.begin(), kinder.end(), [&](auto& p) { return p.get() == k; }));
+}
+
 TFakeLauf::TFakeLauf() {
   Fs.Ordner(u"C:\\Bin");
   Indatei = u"C:\\M\\*.*";
@@ -409,9 +500,14 @@ TFakeLauf::TFakeLauf() {
 }
 
 TFakeLauf::~TFakeLauf() {
-  LogdateiVerwerfen();
+  FProtokoll.reset();
   LogListe = nullptr;
   ErsetzListe = nullptr;
+}
+
+TRenameLog& TFakeLauf::Protokoll() {
+  if (!FProtokoll) FProtokoll.emplace(Logdatei);
+  return *FProtokoll;
 }
 
 void TFakeLauf::Paar(std::u16string_view suche, std::u16string_view ersatz) {

@@ -7,12 +7,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "XoTestHilfen.h"
 #include "platform/XoPlatform.h"
+#include "rename/XoLogdatei.h"
 #include "system/XoHilfen.h"
 
 class TFakeSystem : public TSystemWeiterleitung {
@@ -49,6 +51,9 @@ class TFakeSystem : public TSystemWeiterleitung {
   std::set<int> WriteFehler;     // these Write calls (counted from 1) fail
   size_t WriteTeil = 0;          // bytes of a failing write that land in the file
   std::set<int> TruncateFehler;  // these Truncate calls fail
+  std::set<std::u16string> Gehalten;      // these files are held by another run
+  std::set<std::u16string> ErsetzFehler;  // an Ersetze onto these paths fails
+  bool AttributeVorMove = true;  // IsAttributeLoeschenVorMove: Windows' answer
   bool AusgabeFehler = false;    // console output fails
   // Called before every move attempt, and after every successful move.
   std::function<void(std::u16string_view alt, std::u16string_view neu)> VorMove, NachMove;
@@ -56,7 +61,8 @@ class TFakeSystem : public TSystemWeiterleitung {
   // --- Counts of calls -----------------------------------------------------
   struct TAufrufe {
     int GetFullPath = 0, GetAttribute = 0, SetAttribute = 0, CanOpen = 0, ListEintraege = 0, MoveEintrag = 0,
-        DeleteDatei = 0, ReadDatei = 0, CreateDatei = 0, Write = 0, Truncate = 0, GetEreignisAnzahl = 0;
+        DeleteDatei = 0, ReadDatei = 0, CreateDatei = 0, Write = 0, Truncate = 0, GetEreignisAnzahl = 0,
+        OpenDateiExklusiv = 0, Ersetze = 0, GetIdentitaet = 0;
   } Aufrufe;
   // Every successful move, as "alt>neu".
   std::vector<std::u16string> Moves;
@@ -80,6 +86,10 @@ class TFakeSystem : public TSystemWeiterleitung {
   int64_t GetLaufwerkGroesse(std::u16string_view wurzel) override;
   uint32_t ReadDatei(std::u16string_view pfad, std::string& inhalt) override;
   std::unique_ptr<TSchreibDatei> CreateDatei(std::u16string_view pfad, uint32_t& fehler) override;
+  std::unique_ptr<TSchreibDatei> OpenDateiExklusiv(std::u16string_view pfad, uint32_t& fehler) override;
+  bool IsDateiGehalten(std::u16string_view pfad) override;
+  bool GetIdentitaet(std::u16string_view pfad, bool linkFolgen, TDateiIdentitaet& identitaet) override;
+  bool IsAttributeLoeschenVorMove() override { return AttributeVorMove; }
 
   struct TKnoten;
   class TSchreiber;
@@ -90,10 +100,13 @@ class TFakeSystem : public TSystemWeiterleitung {
   TKnoten* Kind(const TKnoten* ordner, std::u16string_view name) const;
   TKnoten* Anlegen(std::u16string_view pfad, uint32_t attribute);
   TKnoten* FolgeLink(TKnoten* k, int tiefe) const;
+  std::u16string PfadVon(const TKnoten* k) const;
+  void Entferne(TKnoten* k);
   bool GleicherName(std::u16string_view a, std::u16string_view b) const;
 
   TSystem* FVorher;
   std::vector<std::unique_ptr<TKnoten>> FWurzeln;
+  std::set<const TKnoten*> FGehalten;  // files held by OpenDateiExklusiv
 };
 
 // One rename run in the fake: a recorded console with scripted keys, the
@@ -106,7 +119,14 @@ class TFakeLauf {
   // Appends a search/replacement pair to ErsetzListe.
   void Paar(std::u16string_view suche, std::u16string_view ersatz);
 
+  // The run's log on Logdatei, made at the first call (after a test has
+  // set Logdatei).
+  TRenameLog& Protokoll();
+
   TTestKonsole Konsole;
   TFakeSystem Fs{Konsole};
   TStringList Log, Ersetz;
+
+ private:
+  std::optional<TRenameLog> FProtokoll;
 };

@@ -104,8 +104,18 @@ struct TDatumsNamen {
   std::u16string LangeMonate[12];  // January first
 };
 
-// A file opened for writing: created (or emptied) by TSystem::CreateDatei and
-// closed when the object goes away.
+// What makes a file the same file: its volume and its number there. Pfad is
+// its full path with links resolved, for its final name.
+struct TDateiIdentitaet {
+  uint64_t Volume = 0;
+  uint64_t Nummer = 0;
+  std::u16string Pfad;
+  bool operator==(const TDateiIdentitaet& b) const { return Volume == b.Volume && Nummer == b.Nummer; }
+};
+
+// A file opened for writing: created (or emptied) by TSystem::CreateDatei, or
+// held against other runs by TSystem::OpenDateiExklusiv, and closed when the
+// object goes away.
 class TSchreibDatei {
  public:
   virtual ~TSchreibDatei() = default;
@@ -113,6 +123,14 @@ class TSchreibDatei {
   virtual uint32_t Write(std::string_view bytes) = 0;
   // Cuts the file back to the given length (and writes on from there).
   virtual uint32_t Truncate(uint64_t laenge) = 0;
+  // Files of OpenDateiExklusiv only; the others answer NotSupported.
+  // The whole content, read from the start.
+  virtual uint32_t Lies(std::string& inhalt);
+  // Puts this file in the place of ziel in one atomic step (replacing a file
+  // there); it stays open and held, and writes go on into it.
+  virtual uint32_t Ersetze(std::u16string_view ziel);
+  // Removes the file; nothing more may be written.
+  virtual uint32_t Loesche();
 };
 
 class TSystem {
@@ -179,6 +197,22 @@ class TSystem {
   virtual uint32_t ReadDatei(std::u16string_view pfad, std::string& inhalt) = 0;
   // Creates the file, or empties an existing one; nullptr with fehler set.
   virtual std::unique_ptr<TSchreibDatei> CreateDatei(std::u16string_view pfad, uint32_t& fehler) = 0;
+
+  // Opens the file for reading and writing, creating it when missing, and
+  // holds it against every other process that opens it this way (or tests
+  // it with IsDateiGehalten) until it is closed, also after Ersetze. Its
+  // content stays; writes go to its end. nullptr with fehler set; held
+  // elsewhere: SharingViolation. A process that dies lets go of it.
+  virtual std::unique_ptr<TSchreibDatei> OpenDateiExklusiv(std::u16string_view pfad, uint32_t& fehler) = 0;
+  // Does another process hold the file as OpenDateiExklusiv does?
+  virtual bool IsDateiGehalten(std::u16string_view pfad) = 0;
+  // The identity of the file or folder at the path (of a link's target with
+  // linkFolgen); false when it cannot be found.
+  virtual bool GetIdentitaet(std::u16string_view pfad, bool linkFolgen, TDateiIdentitaet& identitaet) = 0;
+  // Must an entry's attribute flags be cleared for a move of it? Windows
+  // keeps the flags apart from the right to rename; a POSIX rename within a
+  // folder depends on the folder alone, never on the entry's own mode.
+  virtual bool IsAttributeLoeschenVorMove() = 0;
 };
 
 // The system in force: the platform's own unless a test has set another.
@@ -228,6 +262,14 @@ class TSystemWeiterleitung : public TSystem {
   std::unique_ptr<TSchreibDatei> CreateDatei(std::u16string_view p, uint32_t& f) override {
     return Ziel.CreateDatei(p, f);
   }
+  std::unique_ptr<TSchreibDatei> OpenDateiExklusiv(std::u16string_view p, uint32_t& f) override {
+    return Ziel.OpenDateiExklusiv(p, f);
+  }
+  bool IsDateiGehalten(std::u16string_view p) override { return Ziel.IsDateiGehalten(p); }
+  bool GetIdentitaet(std::u16string_view p, bool l, TDateiIdentitaet& i) override {
+    return Ziel.GetIdentitaet(p, l, i);
+  }
+  bool IsAttributeLoeschenVorMove() override { return Ziel.IsAttributeLoeschenVorMove(); }
 
  protected:
   TSystem& Ziel;

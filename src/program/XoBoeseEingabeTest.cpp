@@ -54,7 +54,6 @@ class BoeseEingabeTest : public ::testing::Test {
     s.ProgrammPfad = T.Pfad() + u"bin\\umbenenner.exe";
     s.SetArgumente(std::move(argumente));
     EXPECT_EQ(Hauptblock(), 0);
-    LogdateiVerwerfen();
     return s.Ausgabe;
   }
   std::u16string Umbenennen(const std::u16string& indatei, TBoeseSystem* system = nullptr) {

@@ -44,31 +44,32 @@ void RunUndo() {
 
 // Ends the progress line and saves the log. The log is saved also when the
 // console fails, so that every rename stays on record.
-void BeendeRename() {
+void BeendeRename(TRenameLog& log) {
   try {
     KonsoleWriteLn();
   } catch (...) {
-    SaveLogdatei();
+    SaveLogdatei(log);
     throw;
   }
-  SaveLogdatei();
+  SaveLogdatei(log);
 }
 
+// The run owns its log from the walk's start to the save.
 void RunRename() {
   KonsoleWrite(u"Umbenennung läuft...");
   LogListe->clear();
   std::u16string ordner = ExtractFilePath(Indatei);
+  TRenameLog log(Logdatei);
   try {
     if (Unterordner)
-      ScanOrdnerRekursiv(ordner);
+      ScanOrdnerRekursiv(ordner, log);
     else
-      ScanOrdner(ordner);
+      ScanOrdner(ordner, log);
   } catch (...) {
-    // The renames done so far must be on record before the error travels on.
-    BeendeRename();
+    BeendeRename(log);
     throw;
   }
-  BeendeRename();
+  BeendeRename(log);
 }
 
 void ShowFehler(const std::u16string& typ, const std::u16string& meldung) {
@@ -103,6 +104,7 @@ void RunUmbenennung() {
     TRunListen listen;
     if (!LoadListendatei()) return;
     System().SetAttribute(Logdatei, 0);
+    LoeseSeitendateiAuf(Logdatei);
     if (Ruecksetzen)
       RunUndo();
     else

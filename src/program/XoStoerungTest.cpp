@@ -26,17 +26,18 @@ class TStoerSystem : public TProgrammSystem {
   struct TFehler {
     std::set<int> Moves;              // these MoveEintrag calls fail
     std::set<std::u16string> MoveVon; // every move from these paths fails
-    std::set<int> Creates;            // these CreateDatei calls fail
+    std::set<int> Creates;            // these CreateDatei / OpenDateiExklusiv calls fail
     std::set<int> Writes;             // these TSchreibDatei::Write calls fail (disk full) ...
     int WritesAb = 0;                 // ... and every one from this number on (0: none)
     size_t WriteTeil = 0;             // bytes of a failing write that land in the file
     std::set<int> Truncates;
+    std::set<int> Ersetzungen;        // these TSchreibDatei::Ersetze calls fail
     std::set<std::u16string> Listen;  // these folders ("...\") cannot be listed
     int AusgabeAb = 0;                // console output fails from this call on (0: never)
   } Fehler;
 
   struct TAufrufe {
-    int Move = 0, Create = 0, Write = 0, Truncate = 0, Ausgabe = 0, Injiziert = 0;
+    int Move = 0, Create = 0, Write = 0, Truncate = 0, Ersetze = 0, Ausgabe = 0, Injiziert = 0;
   } Aufrufe;
   // Successful moves, and moves that failed for good, "alt\tneu".
   std::vector<std::u16string> Moves, Gescheitert;
@@ -52,11 +53,16 @@ class TStoerSystem : public TProgrammSystem {
       return false;
     }
     bool ok = TProgrammSystem::MoveEintrag(alt, neu, f);
-    if (ok) Moves.push_back(std::u16string(alt) + u"\t" + std::u16string(neu));
+    // A move back (of a rename whose log could not take its place) undoes one.
+    if (ok && !Moves.empty() && Moves.back() == std::u16string(neu) + u"\t" + std::u16string(alt))
+      Moves.pop_back();
+    else if (ok)
+      Moves.push_back(std::u16string(alt) + u"\t" + std::u16string(neu));
     return ok;
   }
 
   std::unique_ptr<TSchreibDatei> CreateDatei(std::u16string_view pfad, uint32_t& f) override;
+  std::unique_ptr<TSchreibDatei> OpenDateiExklusiv(std::u16string_view pfad, uint32_t& f) override;
 
   bool ListEintraege(std::u16string_view suchpfad, std::vector<TVerzeichnisEintrag>& e, uint32_t& f) override {
     if (Fehler.Listen.count(ExtractFilePath(suchpfad))) {
@@ -97,6 +103,15 @@ class TStoerDatei : public TSchreibDatei {
     }
     return FEcht->Truncate(laenge);
   }
+  uint32_t Lies(std::string& inhalt) override { return FEcht->Lies(inhalt); }
+  uint32_t Ersetze(std::u16string_view ziel) override {
+    if (FS.Fehler.Ersetzungen.count(++FS.Aufrufe.Ersetze)) {
+      ++FS.Aufrufe.Injiziert;
+      return WinFehler::AccessDenied;
+    }
+    return FEcht->Ersetze(ziel);
+  }
+  uint32_t Loesche() override { return FEcht->Loesche(); }
 
  private:
   std::unique_ptr<TSchreibDatei> FEcht;
@@ -110,6 +125,17 @@ std::unique_ptr<TSchreibDatei> TStoerSystem::CreateDatei(std::u16string_view pfa
     return nullptr;
   }
   auto echt = TProgrammSystem::CreateDatei(pfad, f);
+  if (!echt) return nullptr;
+  return std::make_unique<TStoerDatei>(std::move(echt), *this);
+}
+
+std::unique_ptr<TSchreibDatei> TStoerSystem::OpenDateiExklusiv(std::u16string_view pfad, uint32_t& f) {
+  if (Fehler.Creates.count(++Aufrufe.Create)) {
+    ++Aufrufe.Injiziert;
+    f = WinFehler::AccessDenied;
+    return nullptr;
+  }
+  auto echt = TProgrammSystem::OpenDateiExklusiv(pfad, f);
   if (!echt) return nullptr;
   return std::make_unique<TStoerDatei>(std::move(echt), *this);
 }
@@ -204,7 +230,7 @@ class StoerungTest : public ::testing::Test {
   // every rename was on record.
   bool PruefeLogUndUndo(const TStoerSystem& s, const std::string& wozu) {
     SCOPED_TRACE(wozu);
-    LogdateiVerwerfen();  // a run that ended in an error leaves the log open; the process would end here
+    LoeseSeitendateiAuf(Log());  // as the next run does at its start
     std::string bytes = T.Existiert(u"r.log") ? T.Lies(u"r.log") : "";
     std::vector<std::u16string> zeilen;
     if (s.Moves.empty()) {
@@ -317,17 +343,20 @@ TEST_F(StoerungTest, FehlschlagendeMoves) {
   std::cout << "Moves: " << injiziert << " injected faults" << std::endl;
 }
 
-// The log file cannot be created, or a write fails part-way once (the disk
-// was full for a moment) or for good, or cutting it back fails.
+// The log file cannot be created, a write fails part-way once (the disk was
+// full for a moment) or for good, cutting it back fails, or it cannot take
+// the previous log's place. Whatever fails, every rename is on record.
 TEST_F(StoerungTest, LogDateiFehler) {
   TStoerSystem sauber;
   Umbenennen(sauber);
   int creates = sauber.Aufrufe.Create, writes = sauber.Aufrufe.Write, truncates = sauber.Aufrufe.Truncate;
+  ASSERT_EQ(sauber.Aufrufe.Ersetze, 1);
   {
     TStoerSystem undo;
     Rueckgaengig(undo);
   }
   ASSERT_EQ(Bild(), Vorher);
+  T.Datei(u"r.log", AlterLog);
   ASSERT_GE(creates, 1);
   ASSERT_GE(writes, 1);
   const std::u16string fehlerBild = Format(u"Speichere Logdatei \"%s\"...<BEEP>Fehler!\r\nDie Logdatei \"%s\" konnte nicht erstellt werden!\r\n", {Log(), Log()});
@@ -342,7 +371,7 @@ TEST_F(StoerungTest, LogDateiFehler) {
     bool fehler = s.Ausgabe.find(fehlerBild) != std::u16string::npos;
     bool ok = s.Ausgabe.find(Format(u"Speichere Logdatei \"%s\"...OK.\r\n", {Log()})) != std::u16string::npos;
     EXPECT_TRUE(fehler != ok) << name << "\n" << U8(s.Ausgabe);
-    PruefeLogUndUndo(s, name);
+    EXPECT_TRUE(PruefeLogUndUndo(s, name));
     // A log that could not be written whole is reported; one reported as
     // saved holds every rename.
     if (ok) {
@@ -374,6 +403,11 @@ TEST_F(StoerungTest, LogDateiFehler) {
       f.Truncates = t;
       f.MoveVon = {scheitert};
     });
+  fall("Ersetzen", [&](auto& f) { f.Ersetzungen = {1}; });
+  fall("Ersetzen und Zurueckschieben", [&](auto& f) {
+    f.Ersetzungen = {1};
+    for (int n = 2; n <= 102; ++n) f.Moves.insert(n);  // the move back: the side file keeps the line
+  });
   fall("Platte voll ab Write 4 mit Fehlschlag", [&](auto& f) {
     f.WritesAb = 4;
     f.WriteTeil = 3;
@@ -383,21 +417,21 @@ TEST_F(StoerungTest, LogDateiFehler) {
 }
 
 // The disk fills up after the first line: that line stays in the log, whole,
-// and is undone; the save after the walk reports the failure and cuts off
-// what it could write of the rest.
+// and is undone; the walk ends at the entry whose line could not be written,
+// and the save reports the failure.
 TEST_F(StoerungTest, VollePlatteBehaeltDieGeschriebenenZeilen) {
   TStoerSystem s;
   s.Fehler.WritesAb = 3;  // 1: byte-order mark, 2: first line
   s.Fehler.WriteTeil = 7;
   Umbenennen(s);
-  ASSERT_EQ(s.Moves.size(), 6u);
+  ASSERT_EQ(s.Moves.size(), 1u);
   EXPECT_EQ(T.Lies(u"r.log"), std::string("\xFF\xFE", 2) + U16Bytes(s.Moves[0] + u"\r\n"));
   EXPECT_NE(s.Ausgabe.find(Format(u"...<BEEP>Fehler!\r\nDie Logdatei \"%s\" konnte nicht erstellt werden!\r\n", {Log()})),
             std::u16string::npos)
       << U8(s.Ausgabe);
   TStoerSystem undo;
   Rueckgaengig(undo);
-  EXPECT_TRUE(T.Existiert(u"M\\Sub-x\\c_3.txt")) << U8(undo.Ausgabe);
+  EXPECT_EQ(Bild(), Vorher) << U8(undo.Ausgabe);
 }
 
 // A folder that cannot be listed is passed over in silence.

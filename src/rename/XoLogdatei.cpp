@@ -1,7 +1,5 @@
 #include "XoLogdatei.h"
 
-#include <memory>
-
 #include "../konsole/XoKonsole.h"
 #include "../platform/XoPlatform.h"
 #include "../program/XoLaufdaten.h"
@@ -9,169 +7,57 @@
 
 namespace {
 const std::string_view Bom = "\xFF\xFE";
+const std::u16string_view SeitenEndung = u".neu";
 
-void Pruefe(uint32_t fehler) {
-  if (fehler != 0) throw EInOutError(fehler);
+// The first line of a side file's bytes, when it is complete.
+bool ErsteZeile(std::string_view bytes, std::u16string& zeile) {
+  zeile.clear();
+  if (!bytes.starts_with(Bom)) return false;
+  for (size_t i = Bom.size(); i + 1 < bytes.size(); i += 2) {
+    char16_t c = char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8);
+    if (c == u'\n' && !zeile.empty() && zeile.back() == u'\r') {
+      zeile.pop_back();
+      return true;
+    }
+    zeile += c;
+  }
+  return false;
 }
 
-// The log file of the running rename run, written ahead of the moves. The
-// file holds the byte-order mark and complete lines only, so that /R can
-// always read it: a write that fails part-way is cut back.
-class TVorausLog {
- public:
-  void Vormerken(std::u16string_view zeile);
-  void Bestaetigen();
-  void Zuruecknehmen();
-  // After the walk: the file holds every line of the run, or this raises
-  // (and the file holds the lines written up to the failure). After a run
-  // without renames the previous log is back. Runs once; later calls do
-  // nothing.
-  void Abschliessen(const TStringList& zeilen);
-  // Abschliessen, with its errors dropped: for a way out on which the
-  // console has failed, so that the renames still end up on record.
-  void Notabschluss(const TStringList* zeilen);
-  void Verwerfen() { *this = TVorausLog(); }
-
- private:
-  void Beginnen();
-  void Anlegen();
-  void Schreibe(std::string_view bytes);
-  void Stoerung();
-  void StelleAlteHer();
-
-  std::unique_ptr<TSchreibDatei> FDatei;
-  bool FBegonnen = false;
-  bool FAbgeschlossen = false;
-  bool FGestoert = false;     // the file failed: the lines from here on only in LogListe
-  bool FZeileDrin = false;    // the line of the current rename is in the file
-  bool FHatteAlte = false;
-  std::string FAlte;          // the previous log's bytes
-  uint64_t FLaenge = 0;       // of the complete lines in the file
-  uint64_t FLaengeVorZeile = 0;
-  int64_t FZeilen = 0;        // renames done
-  size_t FZeilenDrin = 0;     // ... whose lines are in the file (the first ones)
-  std::string FPuffer;
-};
-
-TVorausLog VorausLog;
-
-// Keeps the previous log in memory, then replaces it by a new one that holds
-// the byte-order mark. A previous log that exists but cannot be read would
-// be lost, so then nothing is written ahead.
-void TVorausLog::Beginnen() {
-  FBegonnen = true;
-  uint32_t fehler = System().ReadDatei(Logdatei, FAlte);
-  FHatteAlte = fehler == 0;
-  if (!FHatteAlte) FAlte.clear();
-  if (!FHatteAlte && fehler != WinFehler::FileNotFound && fehler != WinFehler::PathNotFound) {
-    FGestoert = true;
-    return;
-  }
-  try {
-    Anlegen();
-  } catch (const EFehler&) {
-    FGestoert = true;
-  }
+// Did the move of a side file's first line happen? Its new path is there
+// and its old one is gone.
+bool IsGeschehen(std::string_view bytes) {
+  std::u16string zeile, alt, neu;
+  if (!ErsteZeile(bytes, zeile)) return false;
+  TeileLogZeile(zeile, alt, neu);
+  return !alt.empty() && !neu.empty() && System().GetAttribute(neu, false) != -1 &&
+         System().GetAttribute(alt, false) == -1;
 }
 
-// Creates the file (emptying an old one) with its byte-order mark. Raises.
-void TVorausLog::Anlegen() {
+// The file the log is written to: a log that is a link is written where it
+// points, and one that exists keeps its name as the folder holds it.
+std::u16string ZielPfad(std::u16string_view pfad) {
   uint32_t fehler = 0;
-  FDatei = System().CreateDatei(Logdatei, fehler);
-  if (!FDatei) throw EInOutError(fehler ? fehler : WinFehler::Unbekannt);
-  FLaenge = 0;
-  Schreibe(Bom);
+  std::u16string ziel = System().GetFullPath(pfad, fehler);
+  if (ziel.empty()) ziel = pfad;
+  TDateiIdentitaet id;
+  int64_t a = System().GetAttribute(ziel, false);
+  if (a == -1 || !System().GetIdentitaet(ziel, true, id) || id.Pfad.empty()) return ziel;
+  if (a & faReparsePoint) return id.Pfad;
+  return ExtractFilePath(ziel) + ExtractFileName(id.Pfad);
 }
 
-// Appends bytes; a write that fails is cut back to the complete lines
-// before it, and raises.
-void TVorausLog::Schreibe(std::string_view bytes) {
-  if (uint32_t fehler = FDatei->Write(bytes)) {
-    FDatei->Truncate(FLaenge);
-    throw EInOutError(fehler);
-  }
-  FLaenge += bytes.size();
+// A side file whose first line's move happened is the log of a run that
+// died before its replace: it takes the log's place, and true. Closes it
+// then.
+bool Uebernimm(std::unique_ptr<TSchreibDatei>& datei, std::string_view inhalt, std::u16string_view ziel,
+               uint32_t& fehler) {
+  fehler = 0;
+  if (!IsGeschehen(inhalt)) return false;
+  fehler = datei->Ersetze(ziel);
+  datei.reset();
+  return true;
 }
-
-void TVorausLog::Vormerken(std::u16string_view zeile) {
-  if (!FBegonnen) Beginnen();
-  FLaengeVorZeile = FLaenge;
-  FZeileDrin = false;
-  if (FGestoert) return;
-  EncodeLogZeile(zeile, FPuffer);
-  try {
-    Schreibe(FPuffer);
-    FZeileDrin = true;
-  } catch (const EFehler&) {
-    FGestoert = true;
-  }
-}
-
-// Once a rename happened the previous log is never put back.
-void TVorausLog::Bestaetigen() {
-  if (FZeilen++ == 0) std::string().swap(FAlte);
-  if (FZeileDrin) ++FZeilenDrin;
-  FZeileDrin = false;
-}
-
-void TVorausLog::Zuruecknehmen() {
-  if (!FZeileDrin) return;  // also when there is no file
-  FZeileDrin = false;
-  FLaenge = FLaengeVorZeile;
-  if (FDatei->Truncate(FLaenge) != 0) Stoerung();
-}
-
-// The line could not be taken back: it is cut off when the file is
-// finished, and nothing more is written ahead.
-void TVorausLog::Stoerung() {
-  FGestoert = true;
-  FDatei->Truncate(FLaenge);
-}
-
-void TVorausLog::StelleAlteHer() {
-  FLaenge = 0;
-  Pruefe(FDatei->Truncate(0));
-  if (FHatteAlte) Schreibe(FAlte);
-}
-
-void TVorausLog::Abschliessen(const TStringList& zeilen) {
-  if (FAbgeschlossen) return;
-  FAbgeschlossen = true;
-  if (FZeilen == 0 && FDatei) StelleAlteHer();
-  if (FZeilen > 0 || (!FBegonnen && !IsBlank(JoinZeilen(zeilen)))) {
-    // What the walk could not write: the lines after those in the file.
-    if (FDatei && FGestoert) {
-      // Whatever a failed write or cut left behind the complete lines goes.
-      Pruefe(FDatei->Truncate(FLaenge));
-      if (FLaenge == 0) Schreibe(Bom);  // the mark could not be written ahead
-    } else if (!FDatei) {
-      Anlegen();
-      FZeilenDrin = 0;
-    }
-    for (size_t i = FZeilenDrin; i < zeilen.size(); ++i, ++FZeilenDrin) {
-      EncodeLogZeile(zeilen[i], FPuffer);
-      Schreibe(FPuffer);
-    }
-  }
-  FDatei.reset();
-}
-
-void TVorausLog::Notabschluss(const TStringList* zeilen) {
-  static const TStringList keine;
-  try {
-    Abschliessen(zeilen ? *zeilen : keine);  // both lvalues: the run's lines are not copied
-  } catch (const std::exception&) {
-  }
-}
-
-// Finishes the file and drops the write-ahead state on every way out of
-// SaveLogdatei, also when the console fails before the file is finished.
-struct TVerwerfen {
-  ~TVerwerfen() {
-    VorausLog.Notabschluss(LogListe);
-    VorausLog.Verwerfen();
-  }
-};
 
 bool IsFeldTrenner(char16_t c) { return c == u'\t' || c == u'|'; }
 
@@ -191,11 +77,6 @@ std::u16string_view Getrimmt(std::u16string_view text) {
   return text;
 }
 }  // namespace
-
-void LogZeileVormerken(std::u16string_view zeile) { VorausLog.Vormerken(zeile); }
-void LogZeileBestaetigen() { VorausLog.Bestaetigen(); }
-void LogZeileZuruecknehmen() { VorausLog.Zuruecknehmen(); }
-void LogdateiVerwerfen() { VorausLog.Verwerfen(); }
 
 std::string EncodeLogZeile(std::u16string_view zeile) {
   std::string bytes;
@@ -225,11 +106,143 @@ void EncodeLogZeile(std::u16string_view zeile, std::string& bytes) {
   bytes.resize(n);
 }
 
-void SaveLogdatei() {
-  TVerwerfen verwerfen;
+TRenameLog::TRenameLog(std::u16string_view pfad) : FZiel(ZielPfad(pfad)) {
+  FSeite = FZiel + std::u16string(SeitenEndung);
+  FName = ExtractFileName(FZiel);
+  FSeitenName = ExtractFileName(FSeite);
+  MerkeIdentitaet(FZiel, true);
+  MerkeIdentitaet(FSeite, false);
+}
+
+TRenameLog::~TRenameLog() { Schliessen(); }
+
+void TRenameLog::MerkeIdentitaet(std::u16string_view pfad, bool linkFolgen) {
+  TDateiIdentitaet id;
+  if (System().GetIdentitaet(pfad, linkFolgen, id)) FEigene.push_back(id);
+}
+
+// Opens the side file, held against other runs, and checks that no other
+// run holds the log itself (the side file of a run after its first move).
+// A side file with a first line whose move happened is the log of a run that
+// died before its replace: it takes the log's place first.
+void TRenameLog::Oeffnen() {
+  int64_t a = System().GetAttribute(FZiel, true);
+  if (a != -1 && (a & faDirectory)) return Scheitern(WinFehler::AccessDenied);
+  for (int runde = 0; runde < 2; ++runde) {
+    uint32_t fehler = 0;
+    FDatei = System().OpenDateiExklusiv(FSeite, fehler);
+    if (!FDatei) return Scheitern(fehler ? fehler : WinFehler::Unbekannt);
+    MerkeIdentitaet(FSeite, false);
+    std::string inhalt;
+    if ((fehler = FDatei->Lies(inhalt)) != 0) {
+      FDatei.reset();
+      return Scheitern(fehler);
+    }
+    if (System().IsDateiGehalten(FZiel)) {
+      if (inhalt.empty()) FDatei->Loesche();
+      FDatei.reset();  // what a dead run left in it stays for a later run
+      return Scheitern(WinFehler::SharingViolation);
+    }
+    if (!Uebernimm(FDatei, inhalt, FZiel, fehler)) break;
+    if (fehler) return Scheitern(fehler);
+  }
+  if (!FDatei) return Scheitern(WinFehler::Unbekannt);
+  FLaenge = 0;
+  if (FDatei->Lies(FPuffer) != 0 || !FPuffer.empty()) {
+    if (uint32_t fehler = FDatei->Truncate(0)) return Scheitern(fehler);
+  }
+  if (!Schreibe(Bom)) return;
+  FZustand = TLogZustand::Seitendatei;
+}
+
+// Appends bytes; a write that fails is cut back to the complete lines
+// before it, and the log fails.
+bool TRenameLog::Schreibe(std::string_view bytes) {
+  if (uint32_t fehler = FDatei->Write(bytes)) {
+    FDatei->Truncate(FLaenge);
+    Scheitern(fehler);
+    return false;
+  }
+  FLaenge += bytes.size();
+  return true;
+}
+
+void TRenameLog::Scheitern(uint32_t fehler) {
+  FZustand = TLogZustand::Gescheitert;
+  if (!FFehler) FFehler = fehler ? fehler : WinFehler::Unbekannt;
+}
+
+bool TRenameLog::Vormerken(std::u16string_view zeile) {
+  if (FZustand == TLogZustand::Alte) Oeffnen();
+  if (FZustand == TLogZustand::Gescheitert) return false;
+  FLaengeVorZeile = FLaenge;
+  EncodeLogZeile(zeile, FPuffer);
+  FZeileDrin = Schreibe(FPuffer);
+  FZeileGezaehlt = false;
+  return FZeileDrin;
+}
+
+bool TRenameLog::Bestaetigen() {
+  ++FUmbenennungen;
+  if (FZustand == TLogZustand::Seitendatei) {
+    if (uint32_t fehler = FDatei->Ersetze(FZiel)) {
+      Scheitern(fehler);
+      FZeileGezaehlt = true;
+      return false;
+    }
+    FZustand = TLogZustand::Ersetzt;
+  }
+  FZeileDrin = false;
+  return true;
+}
+
+// A line that cannot be cut off would name a move that did not happen: the
+// log fails, and the file keeps the line (which /R passes over, its entry
+// having the old path).
+void TRenameLog::Zuruecknehmen() {
+  if (!FZeileDrin) return;
+  FZeileDrin = false;
+  if (FZeileGezaehlt) --FUmbenennungen;
+  FZeileGezaehlt = false;
+  FLaenge = FLaengeVorZeile;
+  if (uint32_t fehler = FDatei->Truncate(FLaenge)) Scheitern(fehler);
+}
+
+bool TRenameLog::IsEigeneDatei(std::u16string_view pfad, std::u16string_view name) {
+  if (!SameTextAscii(name, FName) && !SameTextAscii(name, FSeitenName)) return false;
+  TDateiIdentitaet id;
+  if (!System().GetIdentitaet(pfad, false, id)) return false;
+  for (const auto& eigene : FEigene)
+    if (eigene == id) return true;
+  return false;
+}
+
+// A side file that records no move goes. One that records a move its
+// replace could not follow stays for the next run.
+void TRenameLog::Schliessen() {
+  if (FDatei && FZustand != TLogZustand::Ersetzt && FUmbenennungen == 0) FDatei->Loesche();
+  FDatei.reset();
+}
+
+void TRenameLog::Abschliessen() {
+  Schliessen();
+  if (FZustand == TLogZustand::Gescheitert) throw EInOutError(FFehler);
+}
+
+void LoeseSeitendateiAuf(std::u16string_view pfad) {
+  const std::u16string ziel = ZielPfad(pfad), seite = ziel + std::u16string(SeitenEndung);
+  if (System().GetAttribute(seite, false) == -1) return;
+  uint32_t fehler = 0;
+  std::unique_ptr<TSchreibDatei> datei = System().OpenDateiExklusiv(seite, fehler);
+  std::string inhalt;
+  if (!datei || datei->Lies(inhalt) != 0 || System().IsDateiGehalten(ziel)) return;
+  if (!Uebernimm(datei, inhalt, ziel, fehler)) datei->Loesche();
+}
+
+void SaveLogdatei(TRenameLog& log) {
   try {
     KonsoleWrite(Format(u"Speichere Logdatei \"%s\"...", {Logdatei}));
-    VorausLog.Abschliessen(*LogListe);
+    log.Abschliessen();
     if (GetDateiGroesse(Logdatei) == 0) System().DeleteDatei(Logdatei);
     KonsoleWriteLn(u"OK.");
   } catch (const std::exception&) {

@@ -1,30 +1,99 @@
 // The rename log: one line per rename, old full path, TAB, new full path, in
 // a UTF-16 LE file with byte-order mark and CR LF after every line.
 //
-// The log is written ahead of the renames: the file is created when the first
-// rename of a run is about to happen, and each line is on disk before its
-// move is tried, so a run that is killed leaves every rename it made on
-// record. A line whose move fails is taken back. A run that renames nothing
-// leaves the previous log exactly as it was.
+// The log is written ahead of the renames, and the file at the log's path is
+// at every moment either the previous log as it was or a log of this run
+// with a line for every rename done. The run writes into a side file beside
+// the log (the log's path with ".neu" appended), each line handed to the
+// system before its move; right after the first move the side file takes the
+// log's place in one atomic step, and the lines go on into the same open
+// file. A run that moves nothing removes its side file. The side file is
+// held against other runs from its creation to the run's end, so that a
+// second run on the same log moves nothing. A side file left by a run that
+// died between its first move and the replace is resolved by the next run.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
-// Before the move of a rename: writes its line (creating the log at the
-// run's first rename). A failure to write is remembered, never raised: the
-// lines then stay in LogListe for SaveLogdatei.
-void LogZeileVormerken(std::u16string_view zeile);
-// The move succeeded: its line stays.
-void LogZeileBestaetigen();
-// The move failed for good: the line comes out of the file again.
-void LogZeileZuruecknehmen();
-// Closes the log of the run without finishing it (tests, and SaveLogdatei).
-void LogdateiVerwerfen();
+#include "../platform/XoPlatform.h"
 
-// After the walk: completes the log of this run and reports on the console.
-// Lets no error escape.
-void SaveLogdatei();
+enum class TLogZustand : uint8_t {
+  Alte,         // nothing written: the previous log stands as it was
+  Seitendatei,  // the lines go to the side file; the previous log stands
+  Ersetzt,      // the side file has taken the log's place; the lines go on into it
+  Gescheitert,  // the log could not be created, written or put in place
+};
+
+// The log of one rename run, owned by the run and handed to the walk and the
+// rename step.
+class TRenameLog {
+ public:
+  // pfad: the log's path (Logdatei). Notes the files there, which the walk
+  // must pass over.
+  explicit TRenameLog(std::u16string_view pfad);
+  // Closes the file as Abschliessen does, without raising.
+  ~TRenameLog();
+  TRenameLog(const TRenameLog&) = delete;
+  TRenameLog& operator=(const TRenameLog&) = delete;
+
+  TLogZustand Zustand() const { return FZustand; }
+  bool IsGescheitert() const { return FZustand == TLogZustand::Gescheitert; }
+  // Renames on record so far.
+  int64_t Umbenennungen() const { return FUmbenennungen; }
+
+  // Before a move: hands its line to the system (opening the side file at
+  // the first one). false: the line is not on disk, the entry must not be
+  // moved, and nothing more will be.
+  bool Vormerken(std::u16string_view zeile);
+  // The move succeeded. The first one puts the side file in the log's place;
+  // false when that failed: nothing more is moved, and the entry is to be
+  // moved back (then Zuruecknehmen), or its line stays in the side file for
+  // the next run to resolve.
+  bool Bestaetigen();
+  // The move failed, or was undone: its line comes out of the file again.
+  void Zuruecknehmen();
+  // Is the entry at pfad, whose name is name, the log or its side file? By
+  // file identity, which is asked only for names like theirs.
+  bool IsEigeneDatei(std::u16string_view pfad, std::u16string_view name);
+  // After the walk: closes the file; the side file of a run without renames
+  // goes. Raises when the log failed.
+  void Abschliessen();
+
+ private:
+  void Oeffnen();
+  bool Schreibe(std::string_view bytes);
+  void Scheitern(uint32_t fehler);
+  void Schliessen();
+  void MerkeIdentitaet(std::u16string_view pfad, bool linkFolgen);
+
+  TLogZustand FZustand = TLogZustand::Alte;
+  std::u16string FZiel;   // the log's full path, a link resolved
+  std::u16string FSeite;  // the side file's
+  std::unique_ptr<TSchreibDatei> FDatei;
+  std::vector<TDateiIdentitaet> FEigene;
+  std::u16string FName, FSeitenName;  // the final names of both
+  uint32_t FFehler = 0;
+  uint64_t FLaenge = 0;         // of the complete lines in the file
+  uint64_t FLaengeVorZeile = 0;
+  int64_t FUmbenennungen = 0;
+  bool FZeileDrin = false;      // the last line is in the file, its move not settled
+  bool FZeileGezaehlt = false;  // ... and counted, though its replace failed
+  std::string FPuffer;
+};
+
+// At a run's start, in both modes: a side file left by a run that died
+// between its first move and the replace takes the log's place when that
+// move happened, and goes when it did not. One that a running run holds
+// stays.
+void LoeseSeitendateiAuf(std::u16string_view pfad);
+
+// After the walk: closes the log of this run and reports on the console.
+// Lets no error of the log escape.
+void SaveLogdatei(TRenameLog& log);
 
 // Field n (1-based) of a log line: runs of TAB and "|" separate, each field
 // trimmed; empty when the line has no such field.

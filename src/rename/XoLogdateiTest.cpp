@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "../program/XoLaufdaten.h"
 #include "../replace/XoTextDatei.h"
 #include "XoFakeSystem.h"
 #include "XoRename.h"
+#include "XoScan.h"
 
 namespace {
 using Namen = std::vector<std::u16string>;
@@ -21,6 +24,7 @@ std::string Utf16(std::u16string_view text) {
 
 const std::string Bom = "\xFF\xFE";
 const std::u16string LogPfad = u"C:\\Bin\\umbenenner.log";
+const std::u16string SeitenPfad = LogPfad + u".neu";
 const std::u16string Speichere = u"Speichere Logdatei \"C:\\Bin\\umbenenner.log\"...";
 
 class LogdateiTest : public ::testing::Test {
@@ -32,7 +36,7 @@ class LogdateiTest : public ::testing::Test {
   static std::string Zeile(char16_t c) {
     return Utf16(Format(u"C:\\M\\%s_x.txt\tC:\\M\\%s_y.txt\r\n", {std::u16string(1, c), std::u16string(1, c)}));
   }
-  void Rename(const char16_t* name) { RenameEintrag(u"C:\\M\\", name, false); }
+  void Rename(const char16_t* name) { RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", name, false); }
 
   TFakeLauf Lauf;
   TFakeSystem& Fs = Lauf.Fs;
@@ -41,24 +45,33 @@ class LogdateiTest : public ::testing::Test {
 TEST_F(LogdateiTest, BytesEinerUmbenennung) {
   Fs.Datei(u"D:\\M\\a.txt");
   Lauf.Ersetz = {u"a", u"b"};
-  RenameEintrag(u"D:\\M\\", u"a.txt", false);
-  SaveLogdatei();
+  RenameEintrag(Lauf.Protokoll(), u"D:\\M\\", u"a.txt", false);
+  SaveLogdatei(Lauf.Protokoll());
   std::string erwartet = Bom + Utf16(u"D:\\M\\a.txt\tD:\\M\\b.txt") + std::string("\x0D\x00\x0A\x00", 4);
   EXPECT_EQ(Fs.Inhalt(LogPfad), erwartet);
   EXPECT_EQ(Lauf.Konsole.Ausgabe, Speichere + u"OK.\r\n");
 }
 
 TEST_F(LogdateiTest, JedeZeileStehtVorIhremVersuchInDerDatei) {
-  std::vector<std::string> vorDemVersuch;
-  Fs.VorMove = [&](std::u16string_view, std::u16string_view) { vorDemVersuch.push_back(Fs.Inhalt(LogPfad)); };
+  // Before the first move the line is in the side file and the previous log
+  // stands; from the first move on the side file is the log.
+  std::vector<std::string> logVorher, seiteVorher;
+  Fs.VorMove = [&](std::u16string_view, std::u16string_view) {
+    logVorher.push_back(Fs.Inhalt(LogPfad));
+    seiteVorher.push_back(Fs.Inhalt(SeitenPfad));
+  };
   Fs.Datei(LogPfad, "alt");
   Rename(u"a_x.txt");
+  EXPECT_EQ(Lauf.Protokoll().Zustand(), TLogZustand::Ersetzt);
   Rename(u"b_x.txt");
-  EXPECT_EQ(vorDemVersuch, (std::vector<std::string>{Bom + Zeile('a'), Bom + Zeile('a') + Zeile('b')}));
-  EXPECT_EQ(Fs.Aufrufe.CreateDatei, 1);
-  SaveLogdatei();
+  EXPECT_EQ(logVorher, (std::vector<std::string>{"alt", Bom + Zeile('a') + Zeile('b')}));
+  EXPECT_EQ(seiteVorher[0], Bom + Zeile('a'));
+  EXPECT_FALSE(Fs.Existiert(SeitenPfad));
+  EXPECT_EQ(Fs.Aufrufe.OpenDateiExklusiv, 1);
+  EXPECT_EQ(Fs.Aufrufe.Ersetze, 1);
+  EXPECT_EQ(Fs.Aufrufe.CreateDatei, 0);
+  SaveLogdatei(Lauf.Protokoll());
   EXPECT_EQ(Fs.Inhalt(LogPfad), Bom + Zeile('a') + Zeile('b'));
-  EXPECT_EQ(Fs.Aufrufe.CreateDatei, 1);  // complete already: closed, not written again
   EXPECT_EQ(Lauf.Konsole.Ausgabe, Speichere + u"OK.\r\n");
 }
 
@@ -68,7 +81,7 @@ TEST_F(LogdateiTest, ZeileEinesGescheitertenVersuchsWirdZurueckgenommen) {
   Rename(u"b_x.txt");
   EXPECT_EQ(Fs.Inhalt(LogPfad), Bom + Zeile('a'));
   Rename(u"c_x.txt");
-  SaveLogdatei();
+  SaveLogdatei(Lauf.Protokoll());
   EXPECT_EQ(Fs.Inhalt(LogPfad), Bom + Zeile('a') + Zeile('c'));
   EXPECT_EQ(Lauf.Log.size(), 2u);
 }
@@ -95,9 +108,9 @@ TEST_F(LogdateiTest, LaufOhneUmbenennungLaesstDieAlteLogdatei) {
     lauf.Fs.Datei(u"C:\\M\\a_x.txt");
     lauf.Fs.MoveFehler.insert(u"C:\\M\\a_x.txt");
     if (f.Vorher) lauf.Fs.Datei(LogPfad, f.Inhalt);
-    if (f.Versuch) RenameEintrag(u"C:\\M\\", u"a_x.txt", false);
+    if (f.Versuch) RenameEintrag(lauf.Protokoll(), u"C:\\M\\", u"a_x.txt", false);
     lauf.Konsole.Ausgabe.clear();
-    SaveLogdatei();
+    SaveLogdatei(lauf.Protokoll());
     bool bleibt = f.Vorher && !f.Inhalt.empty();
     EXPECT_EQ(lauf.Fs.Existiert(LogPfad), bleibt);
     if (bleibt) {
@@ -112,67 +125,161 @@ TEST_F(LogdateiTest, AuchOhneKonsoleBleibtDieAlteLogdatei) {
   Fs.MoveFehler.insert(u"C:\\M\\a_x.txt");
   Rename(u"a_x.txt");
   Fs.AusgabeFehler = true;
-  EXPECT_THROW(SaveLogdatei(), EFehler);
+  EXPECT_THROW(SaveLogdatei(Lauf.Protokoll()), EFehler);
   EXPECT_EQ(Fs.Inhalt(LogPfad), "alt");
 }
 
-TEST_F(LogdateiTest, NichtAnlegbareLogdateiHaeltDieUmbenennungNichtAuf) {
-  Logdatei = u"C:\\Fehlt\\l.log";
-  Rename(u"a_x.txt");
-  Rename(u"b_x.txt");
-  EXPECT_EQ(AnzahlDateien, 2);
-  EXPECT_EQ(Lauf.Log.size(), 2u);
-  SaveLogdatei();
-  EXPECT_EQ(Lauf.Konsole.Ausgabe,
-            u"Speichere Logdatei \"C:\\Fehlt\\l.log\"...<BEEP>Fehler!\r\n"
-            u"Die Logdatei \"C:\\Fehlt\\l.log\" konnte nicht erstellt werden!\r\n");
-}
-
-TEST_F(LogdateiTest, SchreibfehlerMittenInDerZeile) {
-  // Write 1 is the byte-order mark, write 3 the line of b: half of it lands.
-  Fs.WriteFehler = {3};
-  Fs.WriteTeil = 7;
-  Fs.VorMove = [&](std::u16string_view alt, std::u16string_view) {
-    if (alt == u"C:\\M\\c_x.txt") {
-      EXPECT_EQ(Fs.Inhalt(LogPfad), Bom + Zeile('a'));  // cut back to whole lines
-    }
+// A log that cannot be created, written or put in place: the entry whose
+// line is not on disk is not moved, nothing after it either, every rename
+// done is on record, and the save reports the failure.
+TEST_F(LogdateiTest, OhneZeileAufDerPlatteKeineUmbenennung) {
+  struct TFall {
+    const char* Name;
+    std::function<void(TFakeSystem&)> Stoere;
+    std::vector<std::u16string> Umbenannt;  // of a_x, b_x, c_x (c_x fails to move)
+    std::string Log;                        // at the log's path afterwards
+    bool SeiteBleibt;
   };
-  Rename(u"a_x.txt");
-  Rename(u"b_x.txt");
-  Rename(u"c_x.txt");
-  EXPECT_EQ(AnzahlDateien, 3);
-  EXPECT_EQ(Fs.Aufrufe.Write, 3);  // nothing more is written ahead
-  SaveLogdatei();                 // the save after the walk writes it whole
-  EXPECT_EQ(Fs.Inhalt(LogPfad), Bom + Zeile('a') + Zeile('b') + Zeile('c'));
-  EXPECT_EQ(Lauf.Konsole.Ausgabe, Speichere + u"OK.\r\n");
+  const std::string alt = Bom + Zeile('q');
+  const TFall faelle[] = {
+      {"Seitendatei nicht anlegbar", [](TFakeSystem& fs) { fs.CreateFehler.insert(SeitenPfad); }, {}, alt, false},
+      {"Ordner fehlt", [](TFakeSystem& fs) { Logdatei = u"C:\\Fehlt\\l.log"; (void)fs; }, {}, "", false},
+      {"Logdatei ist ein Ordner",
+       [](TFakeSystem& fs) {
+         fs.Ordner(u"C:\\L");
+         Logdatei = u"C:\\L";
+       },
+       {}, "", false},
+      {"Byte-order mark", [](TFakeSystem& fs) { fs.WriteFehler = {1}; }, {}, alt, false},
+      {"erste Zeile halb", [](TFakeSystem& fs) { fs.WriteFehler = {2}; fs.WriteTeil = 5; }, {}, alt, false},
+      {"zweite Zeile", [](TFakeSystem& fs) { fs.WriteFehler = {3}; }, {u"a_y.txt"}, Bom + Zeile('a'), false},
+      {"Ersetzen", [](TFakeSystem& fs) { fs.ErsetzFehler.insert(LogPfad); }, {}, alt, false},
+      {"Ersetzen, Zurueckschieben scheitert",
+       [](TFakeSystem& fs) {
+         fs.ErsetzFehler.insert(LogPfad);
+         fs.NachMove = [&fs](std::u16string_view, std::u16string_view) { fs.MoveFehler.insert(u"C:\\M\\a_y.txt"); };
+       },
+       {u"a_y.txt"}, alt, true},
+      {"Zuruecknehmen", [](TFakeSystem& fs) { fs.TruncateFehler = {1}; }, {u"a_y.txt", u"b_y.txt"},
+       Bom + Zeile('a') + Zeile('b') + Zeile('c'), false},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.Name);
+    TFakeLauf lauf;
+    lauf.Paar(u"_x", u"_y");
+    for (auto n : {u"a_x.txt", u"b_x.txt", u"c_x.txt", u"d_x.txt"}) lauf.Fs.Datei(std::u16string(u"C:\\M\\") + n);
+    lauf.Fs.MoveFehler.insert(u"C:\\M\\c_x.txt");
+    lauf.Fs.Datei(LogPfad, alt);
+    f.Stoere(lauf.Fs);
+    ScanOrdner(u"C:\\M\\", lauf.Protokoll());
+    EXPECT_TRUE(lauf.Protokoll().IsGescheitert());
+    std::vector<std::u16string> umbenannt;
+    for (auto& n : lauf.Fs.Namen(u"C:\\M\\"))
+      if (n.find(u"_y") != std::u16string::npos) umbenannt.push_back(n);
+    EXPECT_EQ(umbenannt, f.Umbenannt);
+    EXPECT_EQ(AnzahlDateien, int(f.Umbenannt.size()));
+    EXPECT_TRUE(lauf.Fs.Existiert(u"C:\\M\\d_x.txt"));  // the walk ended
+    lauf.Konsole.Ausgabe.clear();
+    SaveLogdatei(lauf.Protokoll());
+    EXPECT_EQ(lauf.Konsole.Ausgabe, Format(u"Speichere Logdatei \"%s\"...<BEEP>Fehler!\r\n"
+                                           u"Die Logdatei \"%s\" konnte nicht erstellt werden!\r\n",
+                                           {Logdatei, Logdatei}));
+    if (!f.Log.empty()) {
+      EXPECT_EQ(lauf.Fs.Inhalt(Logdatei), f.Log);
+    }
+    EXPECT_EQ(lauf.Fs.Existiert(SeitenPfad), f.SeiteBleibt);
+    if (f.SeiteBleibt) {
+      EXPECT_EQ(lauf.Fs.Inhalt(SeitenPfad), Bom + Zeile('a'));
+    }
+  }
 }
 
-TEST_F(LogdateiTest, ZuruecknehmenScheitertDannWirdNeuGeschrieben) {
-  Fs.MoveFehler.insert(u"C:\\M\\b_x.txt");
-  Fs.TruncateFehler = {1};
-  Rename(u"a_x.txt");
-  Rename(u"b_x.txt");
-  Rename(u"c_x.txt");
-  SaveLogdatei();
-  EXPECT_EQ(Fs.Inhalt(LogPfad), Bom + Zeile('a') + Zeile('c'));
+// A second run on the same log, while the first holds its side file or,
+// after its first move, the log itself: it moves nothing and leaves the
+// first run's files alone.
+TEST_F(LogdateiTest, ZweiterLaufAufDemselbenLog) {
+  for (bool nachErsetzen : {false, true}) {
+    SCOPED_TRACE(nachErsetzen);
+    TFakeLauf lauf;
+    lauf.Paar(u"_x", u"_y");
+    lauf.Fs.Datei(u"C:\\M\\a_x.txt");
+    lauf.Fs.Datei(u"C:\\N\\b_x.txt");
+    TRenameLog erster(Logdatei);
+    ASSERT_TRUE(erster.Vormerken(u"C:\\M\\a_x.txt\tC:\\M\\a_y.txt"));
+    if (nachErsetzen) {
+      ASSERT_TRUE(lauf.Fs.MoveEintrag(u"C:\\M\\a_x.txt", u"C:\\M\\a_y.txt", nullptr));
+      ASSERT_TRUE(erster.Bestaetigen());
+    }
+    const std::string logVorher = lauf.Fs.Inhalt(LogPfad), seiteVorher = lauf.Fs.Inhalt(SeitenPfad);
+    ScanOrdner(u"C:\\N\\", lauf.Protokoll());
+    EXPECT_TRUE(lauf.Protokoll().IsGescheitert());
+    EXPECT_TRUE(lauf.Fs.Existiert(u"C:\\N\\b_x.txt"));
+    EXPECT_EQ(lauf.Fs.Inhalt(LogPfad), logVorher);
+    EXPECT_EQ(lauf.Fs.Inhalt(SeitenPfad), seiteVorher);
+    EXPECT_EQ(lauf.Fs.Existiert(SeitenPfad), !nachErsetzen);
+    // The first run goes on and ends normally.
+    ASSERT_TRUE(erster.Vormerken(u"C:\\M\\c\tC:\\M\\d"));
+    erster.Zuruecknehmen();
+    if (!nachErsetzen) {
+      ASSERT_TRUE(lauf.Fs.MoveEintrag(u"C:\\M\\a_x.txt", u"C:\\M\\a_y.txt", nullptr));
+      ASSERT_TRUE(erster.Bestaetigen());
+    }
+    EXPECT_NO_THROW(erster.Abschliessen());
+    EXPECT_EQ(lauf.Fs.Inhalt(LogPfad), Bom + Utf16(u"C:\\M\\a_x.txt\tC:\\M\\a_y.txt\r\n"));
+    EXPECT_FALSE(lauf.Fs.Existiert(SeitenPfad));
+  }
 }
 
-TEST_F(LogdateiTest, UnlesbareAlteLogdateiWirdNichtVorabUeberschrieben) {
+// A side file left by a run that died: its line's move happened, so it is
+// the log; or it did not, or the line is not whole, so it goes. One that a
+// running run holds stays.
+TEST_F(LogdateiTest, SeitendateiEinesTotenLaufs) {
+  struct TFall {
+    const char* Name;
+    std::string Seite;
+    bool Geschehen, Gehalten;
+    bool WirdLog, Bleibt;
+  };
+  const std::string zeile = Bom + Zeile('a');
+  const TFall faelle[] = {
+      {"Umbenennung geschehen", zeile, true, false, true, false},
+      {"nicht geschehen", zeile, false, false, false, false},
+      {"halbe Zeile", zeile.substr(0, zeile.size() - 3), true, false, false, false},
+      {"nur Byte-order mark", Bom, false, false, false, false},
+      {"leer", "", false, false, false, false},
+      {"gehalten", zeile, true, true, false, true},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.Name);
+    TFakeLauf lauf;
+    lauf.Fs.Datei(LogPfad, "alt");
+    lauf.Fs.Datei(SeitenPfad, f.Seite);
+    lauf.Fs.Datei(f.Geschehen ? u"C:\\M\\a_y.txt" : u"C:\\M\\a_x.txt");
+    if (f.Gehalten) lauf.Fs.Gehalten.insert(SeitenPfad);
+    LoeseSeitendateiAuf(Logdatei);
+    EXPECT_EQ(lauf.Fs.Inhalt(LogPfad), f.WirdLog ? f.Seite : "alt");
+    EXPECT_EQ(lauf.Fs.Existiert(SeitenPfad), f.Bleibt);
+  }
+}
+
+// The walk passes over the log and its side file by their identity, however
+// it reaches them; an entry that only bears the name is renamed.
+TEST(Logdatei, EigeneDateienNachIdentitaet) {
+  TFakeLauf lauf;
+  TFakeSystem& Fs = lauf.Fs;
+  lauf.Paar(u"umbenenner", u"anders");
   Fs.Datei(LogPfad, "alt");
-  Fs.LeseFehler.insert(LogPfad);
-  Fs.MoveFehler.insert(u"C:\\M\\b_x.txt");
-  Rename(u"b_x.txt");
-  EXPECT_EQ(Fs.Inhalt(LogPfad), "alt");
-  Rename(u"a_x.txt");
-  EXPECT_EQ(Fs.Inhalt(LogPfad), "alt");
-  SaveLogdatei();
-  EXPECT_EQ(Fs.Inhalt(LogPfad), Bom + Zeile('a'));
-}
-
-TEST_F(LogdateiTest, ZeilenAusDemSpeicherOhneVorabDatei) {
-  Lauf.Log = {u"C:\\a\tC:\\b", u"C:\\\u00e4\tC:\\\U0001F600"};
-  SaveLogdatei();
-  EXPECT_EQ(Fs.Inhalt(LogPfad), Bom + Utf16(u"C:\\a\tC:\\b\r\nC:\\\u00e4\tC:\\\U0001F600\r\n"));
+  Fs.Link(u"C:\\Weg", u"C:\\Bin", true);
+  Fs.Datei(u"C:\\M\\umbenenner.log");
+  Logdatei = u"C:\\Bin\\.\\UMBENENNER.log";
+  Indatei = u"C:\\Weg\\*.*";
+  ScanOrdner(u"C:\\Weg\\", lauf.Protokoll());
+  ScanOrdner(u"C:\\M\\", lauf.Protokoll());
+  EXPECT_EQ(Fs.Namen(u"C:\\Bin"), (Namen{u"umbenenner.log"}));
+  EXPECT_EQ(Fs.Namen(u"C:\\M"), (Namen{u"anders.log"}));
+  Fs.Datei(u"C:\\Bin\\a_umbenenner");
+  ScanOrdner(u"C:\\Weg\\", lauf.Protokoll());  // the side file is there now, and the log in its place
+  EXPECT_EQ(Fs.Namen(u"C:\\Bin"), (Namen{u"umbenenner.log", u"a_anders"}));
 }
 
 TEST(LogZeile, KodiertWieDieTextdatei) {

@@ -40,11 +40,19 @@ void Zaehle(bool istOrdner) {
 // Flags that clearing cannot change: the kind of the entry, and "no flag".
 constexpr int64_t Bleibende = faDirectory | faReparsePoint | faNormal;
 
-bool IsLoeschbar(int64_t attribute) { return attribute == -1 || (attribute & ~Bleibende) != 0; }
+// The flags an entry keeps through the clear.
+uint32_t Geloescht(int64_t attribute) {
+  return attribute != -1 && (attribute & faDirectory) ? static_cast<uint32_t>(attribute & faReadOnly) : 0;
+}
+
+bool IsLoeschbar(int64_t attribute) {
+  if (!System().IsAttributeLoeschenVorMove()) return false;
+  return attribute == -1 || (attribute & ~Bleibende) != Geloescht(attribute);
+}
 }  // namespace
 
 void LoescheAttribute(std::u16string_view pfad, int64_t attribute) {
-  if (IsLoeschbar(attribute)) System().SetAttribute(pfad, 0);
+  if (IsLoeschbar(attribute)) System().SetAttribute(pfad, Geloescht(attribute));
 }
 
 void SetzeAttributeZurueck(std::u16string_view pfad, int64_t attribute) {
@@ -57,7 +65,8 @@ bool VerschiebeEintrag(std::u16string_view alt, std::u16string_view neu) {
   return false;
 }
 
-void RenameEintrag(std::u16string_view ordner, std::u16string_view name, bool istOrdner, int64_t attribute) {
+void RenameEintrag(TRenameLog& log, std::u16string_view ordner, std::u16string_view name, bool istOrdner,
+                   int64_t attribute) {
   if (name == u"." || name == u"..") return;
   if (!IsBereichGewaehlt(istOrdner)) return;
   MakeNeuerName(ordner, name);
@@ -67,18 +76,23 @@ void RenameEintrag(std::u16string_view ordner, std::u16string_view name, bool is
   std::u16string_view alt = std::u16string_view(zeile).substr(0, ordner.size() + AlterName.size());
   std::u16string_view neu = std::u16string_view(zeile).substr(alt.size() + 1);
   if (HatPfadzeichen(NeuerName)) return MeldeFehlschlag(alt, NeuerName);
+  // The line is on disk before the move, so a killed run leaves its renames
+  // on record; without it nothing moves.
+  if (!log.Vormerken(zeile)) return;
   if (attribute == AttributeUngelesen) attribute = System().GetAttribute(alt, true);
   LoescheAttribute(alt, attribute);
-  // The line is on disk before the move, so a killed run leaves its renames on record.
-  LogZeileVormerken(zeile);
-  if (VerschiebeEintrag(alt, neu)) {
-    LogZeileBestaetigen();
-    Zaehle(istOrdner);
-    SetzeAttributeZurueck(neu, attribute);
-    LogListe->push_back(std::move(zeile));
-  } else {
-    LogZeileZuruecknehmen();
+  if (!VerschiebeEintrag(alt, neu)) {
+    log.Zuruecknehmen();
     SetzeAttributeZurueck(alt, attribute);
-    MeldeFehlschlag(alt, NeuerName);
+    return MeldeFehlschlag(alt, NeuerName);
   }
+  // The log could not take its place: the move is undone where it can be.
+  if (!log.Bestaetigen() && VerschiebeEintrag(neu, alt)) {
+    log.Zuruecknehmen();
+    SetzeAttributeZurueck(alt, attribute);
+    return;
+  }
+  Zaehle(istOrdner);
+  SetzeAttributeZurueck(neu, attribute);
+  LogListe->push_back(std::move(zeile));
 }

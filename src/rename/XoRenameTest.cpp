@@ -34,7 +34,7 @@ TEST_F(RenameTest, NurDieGewaehlteArtWirdUmbenannt) {
     lauf.Fs.Datei(u"C:\\M\\a_x.txt");
     Bereich = f.Bereich;
     AlterName = u"unberührt";
-    RenameEintrag(u"C:\\M\\", u"a_x.txt", f.IstOrdner);
+    RenameEintrag(lauf.Protokoll(), u"C:\\M\\", u"a_x.txt", f.IstOrdner);
     EXPECT_EQ(lauf.Fs.Existiert(u"C:\\M\\a_y.txt"), f.Umbenannt);
     EXPECT_EQ(AnzahlOrdner, f.Umbenannt && f.IstOrdner ? 1 : 0);
     EXPECT_EQ(AnzahlDateien, f.Umbenannt && !f.IstOrdner ? 1 : 0);
@@ -46,18 +46,20 @@ TEST_F(RenameTest, NurDieGewaehlteArtWirdUmbenannt) {
 
 TEST_F(RenameTest, GleicherNameBleibtGanzUnberuehrt) {
   Fs.Datei(u"C:\\M\\ohne.txt", {}, faReadOnly);
-  RenameEintrag(u"C:\\M\\", u"ohne.txt", false);
+  Lauf.Protokoll();
+  Fs.Aufrufe = {};
+  RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u"ohne.txt", false);
   EXPECT_EQ(Fs.Aufrufe.MoveEintrag + Fs.Aufrufe.SetAttribute + Fs.Aufrufe.CreateDatei, 0);
   EXPECT_TRUE(Lauf.Log.empty());
   EXPECT_EQ(Lauf.Konsole.Ausgabe, u"");
   EXPECT_EQ(AnzahlDateien, 0);
-  RenameEintrag(u"C:\\M\\", u".", true);
-  RenameEintrag(u"C:\\M\\", u"..", true);
+  RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u".", true);
+  RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u"..", true);
   EXPECT_EQ(Fs.Aufrufe.GetAttribute, 0);
 }
 
 TEST_F(RenameTest, AttributeBleibenErhalten) {
-  RenameEintrag(u"C:\\M\\", u"a_x.txt", false);
+  RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u"a_x.txt", false);
   EXPECT_EQ(Fs.Attribute(u"C:\\M\\a_y.txt"), faReadOnly | faHidden);
   EXPECT_EQ(Fs.Inhalt(u"C:\\M\\a_y.txt"), "inhalt");
   EXPECT_EQ(Fs.AttributSchreiben, (Namen{u"C:\\M\\a_x.txt=0", u"C:\\M\\a_y.txt=3"}));
@@ -69,8 +71,8 @@ TEST_F(RenameTest, AttributeBleibenErhalten) {
 TEST_F(RenameTest, OhneLoeschbareAttributeWirdNichtsGeschrieben) {
   Fs.Datei(u"C:\\M\\n_x.txt", {}, 0);
   Fs.Ordner(u"C:\\M\\o_x");
-  RenameEintrag(u"C:\\M\\", u"n_x.txt", false);
-  RenameEintrag(u"C:\\M\\", u"o_x", true);
+  RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u"n_x.txt", false);
+  RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u"o_x", true);
   EXPECT_EQ(Fs.Baum(u"C:\\M\\"), (Namen{u"a_x.txt", u"n_y.txt", u"o_y\\"}));
   EXPECT_EQ(Fs.Aufrufe.SetAttribute, 0);
   EXPECT_EQ(Fs.Attribute(u"C:\\M\\n_y.txt"), faNormal);
@@ -82,11 +84,11 @@ TEST_F(RenameTest, FehlschlagNach101VersuchenMitMeldungUndTaste) {
   Lauf.Konsole.EingabeIstKonsole = true;
   Lauf.Konsole.Ereignisse = {TTestKonsole::TasteUnten(u'j'), TTestKonsole::TasteUnten(u'k'),
                              TTestKonsole::TasteUnten(u'l')};
-  RenameEintrag(u"C:\\M\\", u"a_x.txt", false);
+  RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u"a_x.txt", false);
   EXPECT_EQ(Fs.Aufrufe.MoveEintrag, 101);
   EXPECT_EQ(Fs.Attribute(u"C:\\M\\a_x.txt"), faReadOnly | faHidden);  // put back
   EXPECT_EQ(Lauf.Konsole.Ereignisse.size(), 2u);                        // one key taken
-  RenameEintrag(u"C:\\M\\", u"b_x.txt", true);
+  RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u"b_x.txt", true);
   EXPECT_EQ(Lauf.Konsole.Ereignisse.size(), 1u);
   // Each message begins with a line end of its own and ends without one.
   EXPECT_EQ(Lauf.Konsole.Ausgabe, Format(Fehlschlag, {u"a_y.txt"}) +
@@ -98,7 +100,7 @@ TEST_F(RenameTest, FehlschlagNach101VersuchenMitMeldungUndTaste) {
 
 TEST_F(RenameTest, UnerlaubteZeichenScheiternBeimSystem) {
   Lauf.Ersetz = {u"_x", u"?"};
-  RenameEintrag(u"C:\\M\\", u"a_x.txt", false);
+  RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u"a_x.txt", false);
   EXPECT_EQ(Fs.Aufrufe.MoveEintrag, 101);
   EXPECT_EQ(Lauf.Konsole.Ausgabe, Format(Fehlschlag, {u"a?.txt"}));
   EXPECT_TRUE(Fs.Existiert(u"C:\\M\\a_x.txt"));
@@ -111,7 +113,7 @@ TEST_F(RenameTest, NeuerNameMitPfadzeichenWirdNieVerschoben) {
     Lauf.Ersetz = {u"_x", z};
     Lauf.Konsole.Ausgabe.clear();
     Fs.Aufrufe = {};
-    RenameEintrag(u"C:\\M\\", u"a_x.txt", false);
+    RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u"a_x.txt", false);
     EXPECT_EQ(Fs.Aufrufe.MoveEintrag, 0);
     EXPECT_EQ(Fs.Aufrufe.SetAttribute, 0);
     EXPECT_EQ(Fs.Aufrufe.CreateDatei, 0);
@@ -123,12 +125,12 @@ TEST_F(RenameTest, NeuerNameMitPfadzeichenWirdNieVerschoben) {
 
 TEST_F(RenameTest, OhneLesbareAttributeWirdNichtsZurueckgeschrieben) {
   Fs.AttributFehler.insert(u"C:\\M\\a_x.txt");
-  RenameEintrag(u"C:\\M\\", u"a_x.txt", false);
+  RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u"a_x.txt", false);
   EXPECT_TRUE(Fs.Existiert(u"C:\\M\\a_y.txt"));
   Fs.Datei(u"C:\\M\\b_x.txt");
   Fs.AttributFehler.insert(u"C:\\M\\b_x.txt");
   Fs.MoveFehler.insert(u"C:\\M\\b_x.txt");
-  RenameEintrag(u"C:\\M\\", u"b_x.txt", false);
+  RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u"b_x.txt", false);
   EXPECT_EQ(Fs.AttributSchreiben, (Namen{u"C:\\M\\a_x.txt=0", u"C:\\M\\b_x.txt=0"}));
   EXPECT_EQ(AnzahlDateien, 1);
 }

@@ -6,6 +6,7 @@
 #include "../konsole/XoKonsole.h"
 #include "../platform/XoPlatform.h"
 #include "../program/XoLaufdaten.h"
+#include "XoLogdatei.h"
 #include "XoMuster.h"
 #include "XoRename.h"
 
@@ -149,36 +150,39 @@ TOrdnerTest PruefeOrdner(std::u16string_view pfad) {
   return {(a & faDirectory) != 0, a};
 }
 
-// Hands every entry of one kind to the rename step; false when Esc stopped it.
-bool RenameAlle(std::u16string_view ordner, TListung& l, TArt art, std::u16string_view programm) {
+// Ends the walk: Esc, or a log that failed.
+bool IsZuEnde(const TRenameLog& log) { return log.IsGescheitert() || IsAbgebrochen(); }
+
+// Hands every entry of one kind to the rename step; false when the walk ends.
+bool RenameAlle(std::u16string_view ordner, TListung& l, TArt art, std::u16string_view programm, TRenameLog& log) {
   std::u16string pfad(ordner);
   for (size_t i = 0; i < l.Eintraege.size(); ++i) {
     if (l.Arten[i] != art) continue;
-    if (IsAbgebrochen()) return false;
+    if (IsZuEnde(log)) return false;
     const std::u16string& name = l.Eintraege[i].Name;
     pfad.resize(ordner.size());
     pfad += name;
-    if (IsEigeneDatei(pfad, programm)) continue;
+    if (IsEigeneDatei(pfad, programm) || log.IsEigeneDatei(pfad, name)) continue;
     TOrdnerTest test = PruefeOrdner(pfad);
-    RenameEintrag(ordner, name, test.IstOrdner, test.Attribute);
+    RenameEintrag(log, ordner, name, test.IstOrdner, test.Attribute);
   }
   return true;
 }
 
 // ScanOrdner with its listing given back. True when the listing still shows
 // the folder's subfolders as they are: it was made, and no folder in it got
-// a new name (only a rename adds a line to LogListe).
-bool ScanListung(std::u16string_view ordner, TListung& l) {
+// a new name.
+bool ScanListung(std::u16string_view ordner, TListung& l, TRenameLog& log) {
   try {
     l = ListeOrdner(ordner, ExtractFileName(Indatei));
   } catch (const EFehler&) {
     return false;
   }
   std::u16string programm = System().GetProgrammPfad();
-  size_t zeilen = LogListe->size();
-  if (!RenameAlle(ordner, l, TArt::Ordner, programm)) return false;
-  bool unveraendert = LogListe->size() == zeilen;
-  RenameAlle(ordner, l, TArt::Datei, programm);
+  int64_t vorher = log.Umbenennungen();
+  if (!RenameAlle(ordner, l, TArt::Ordner, programm, log)) return false;
+  bool unveraendert = log.Umbenennungen() == vorher;
+  RenameAlle(ordner, l, TArt::Datei, programm, log);
   return unveraendert;
 }
 
@@ -212,24 +216,24 @@ bool IstOrdnerEintrag(std::u16string_view pfad) { return PruefeOrdner(pfad).IstO
 
 // The listing is complete before the first rename, so the walk never meets a
 // name it gave itself. A folder that cannot be listed contributes nothing.
-void ScanOrdner(std::u16string_view ordner) {
+void ScanOrdner(std::u16string_view ordner, TRenameLog& log) {
   TListung l;
-  ScanListung(ordner, l);
+  ScanListung(ordner, l, log);
 }
 
 // Subfolders are taken after the renames, so a renamed folder is entered
 // under its new name. Every subfolder is entered, matching or not.
-void ScanOrdnerRekursiv(std::u16string_view ordner) {
+void ScanOrdnerRekursiv(std::u16string_view ordner, TRenameLog& log) {
   TStringList unterordner;
   {
     TListung l;
-    bool listungGilt = ScanListung(ordner, l);
-    if (Abbruch) return;
+    bool listungGilt = ScanListung(ordner, l, log);
+    if (Abbruch || log.IsGescheitert()) return;
     unterordner = Unterordnerliste(ordner, l, listungGilt);
   }  // the listing goes before the walk goes deeper
   for (auto& u : unterordner) {
-    if (IsAbgebrochen()) return;
+    if (IsZuEnde(log)) return;
     u += u'\\';
-    ScanOrdnerRekursiv(u);
+    ScanOrdnerRekursiv(u, log);
   }
 }

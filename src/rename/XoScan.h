@@ -7,8 +7,11 @@
 
 #include "../system/XoHilfen.h"
 
-void ScanOrdner(std::u16string_view ordner);
-void ScanOrdnerRekursiv(std::u16string_view ordner);
+class TRenameLog;
+
+// The renames go on record in log; the walk ends when the log fails.
+void ScanOrdner(std::u16string_view ordner, TRenameLog& log);
+void ScanOrdnerRekursiv(std::u16string_view ordner, TRenameLog& log);
 // Full paths of the folders / non-folders in ordner whose names match.
 // Raise EFehler when the folder may not be listed or the pattern is invalid.
 TStringList GetOrdnerListe(std::u16string_view ordner, std::u16string_view muster);

@@ -29,7 +29,7 @@ TEST_F(ScanTest, OrdnerVorDateienAusEinerMomentaufnahme) {
   Fs.Ordner(u"C:\\M\\x");
   Fs.Datei(u"C:\\M\\ax.txt");
   Lauf.Paar(u"x", u"xx");
-  ScanOrdner(u"C:\\M\\");
+  ScanOrdner(u"C:\\M\\", Lauf.Protokoll());
   // Each entry once, folders first, files in listing order; no new name is
   // met again.
   EXPECT_EQ(Fs.Moves, (Namen{u"C:\\M\\x>C:\\M\\xx", u"C:\\M\\x.txt>C:\\M\\xx.txt", u"C:\\M\\ax.txt>C:\\M\\axx.txt"}));
@@ -50,7 +50,7 @@ TEST_F(ScanTest, MusterWaehltAusUndUnterordnerWerdenAlleBetreten) {
   Fs.Ordner(u"C:\\M\\S3.txt");  // a folder whose name matches
   Lauf.Paar(u"a", u"b");
   Lauf.Paar(u"S3", u"S4");
-  ScanOrdnerRekursiv(u"C:\\M\\");
+  ScanOrdnerRekursiv(u"C:\\M\\", Lauf.Protokoll());
   EXPECT_EQ(Fs.Moves, (Namen{u"C:\\M\\S3.txt>C:\\M\\S4.txt", u"C:\\M\\a.txt>C:\\M\\b.txt",
                              u"C:\\M\\S1\\a.txt>C:\\M\\S1\\b.txt", u"C:\\M\\S1\\T\\a.txt>C:\\M\\S1\\T\\b.txt",
                              u"C:\\M\\S2\\a.txt>C:\\M\\S2\\b.txt"}));
@@ -63,7 +63,7 @@ TEST_F(ScanTest, UmbenannterOrdnerWirdUnterNeuemNamenBetreten) {
   Fs.Datei(u"C:\\M\\Alt\\f.txt");
   Lauf.Paar(u"Alt", u"Neu");
   Lauf.Paar(u"f", u"g");
-  ScanOrdnerRekursiv(u"C:\\M\\");
+  ScanOrdnerRekursiv(u"C:\\M\\", Lauf.Protokoll());
   EXPECT_EQ(Lauf.Log, (Namen{u"C:\\M\\Alt\tC:\\M\\Neu", u"C:\\M\\Neu\\f.txt\tC:\\M\\Neu\\g.txt"}));
   EXPECT_EQ(Fs.Baum(u"C:\\M\\"), (Namen{u"Neu\\", u"Neu\\g.txt"}));
 }
@@ -92,7 +92,7 @@ TEST_F(ScanTest, EigeneDateienBleibenNachAsciiVergleich) {
       *f.Wert = f.Gesetzt;
     else
       lauf.Fs.ProgrammPfad = f.Gesetzt;
-    ScanOrdner(u"C:\\M\\");
+    ScanOrdner(u"C:\\M\\", lauf.Protokoll());
     EXPECT_EQ(lauf.Fs.Existiert(std::u16string(u"C:\\M\\") + f.Datei), f.Bleibt);
     EXPECT_EQ(AnzahlDateien, f.Bleibt ? 0 : 1);
   }
@@ -129,7 +129,7 @@ TEST_F(ScanTest, OrdnerDieNichtGelistetWerdenKoennenTragenNichtsBei) {
     }
     lauf.Fs.ListFehler.insert(u"C:\\gesperrt\\");
     Indatei = f.Ordner + f.Muster;
-    ScanOrdner(f.Ordner);
+    ScanOrdner(f.Ordner, lauf.Protokoll());
     EXPECT_EQ(AnzahlDateien, f.Umbenannt ? 1 : 0);
     EXPECT_EQ(lauf.Konsole.Ausgabe, u"");
   }
@@ -142,7 +142,7 @@ TEST_F(ScanTest, UnterordnerNurNachUmbenanntemOrdnerNeuGelistet) {
   Fs.Link(u"C:\\M\\L", u"C:\\Ziel", true);
   Fs.Datei(u"C:\\Ziel\\a.txt");
   Lauf.Paar(u"a", u"b");
-  ScanOrdnerRekursiv(u"C:\\M\\");
+  ScanOrdnerRekursiv(u"C:\\M\\", Lauf.Protokoll());
   EXPECT_EQ(AnzahlDateien, 3);
   EXPECT_EQ(Fs.Aufrufe.ListEintraege, 5);  // each folder once, through the link too
 
@@ -152,7 +152,7 @@ TEST_F(ScanTest, UnterordnerNurNachUmbenanntemOrdnerNeuGelistet) {
   lauf.Fs.Datei(u"C:\\M\\S2\\a.txt");
   lauf.Paar(u"a", u"b");
   lauf.Paar(u"S1", u"R1");
-  ScanOrdnerRekursiv(u"C:\\M\\");
+  ScanOrdnerRekursiv(u"C:\\M\\", lauf.Protokoll());
   EXPECT_EQ(lauf.Fs.Baum(u"C:\\M\\"), (Namen{u"R1\\", u"R1\\x\\", u"R1\\x\\b.txt", u"S2\\", u"S2\\b.txt"}));
   EXPECT_EQ(lauf.Fs.Aufrufe.ListEintraege, 5);  // M a second time, after S1 got its new name
 }
@@ -164,7 +164,7 @@ TEST_F(ScanTest, UngueltigesMusterBesuchtTrotzdemJedenOrdner) {
   Fs.Datei(u"C:\\M\\S1\\a.txt");
   Fs.Datei(u"C:\\M\\S1\\T\\a.txt");
   Lauf.Paar(u"a", u"z");
-  ScanOrdnerRekursiv(u"C:\\M\\");
+  ScanOrdnerRekursiv(u"C:\\M\\", Lauf.Protokoll());
   EXPECT_TRUE(Fs.Moves.empty());
   EXPECT_EQ(Fs.Aufrufe.ListEintraege, 6);  // each of the three folders: entries, then subfolders
 }
@@ -175,7 +175,7 @@ TEST_F(ScanTest, LinksZaehlenNachIhremZiel) {
   Fs.Link(u"C:\\M\\lo_x", u"C:\\Ziel", true);      // a link to a folder
   Fs.Link(u"C:\\M\\lw_x", u"C:\\Fehlt", true);     // a link whose folder is missing
   Lauf.Paar(u"_x", u"_y");
-  ScanOrdnerRekursiv(u"C:\\M\\");
+  ScanOrdnerRekursiv(u"C:\\M\\", Lauf.Protokoll());
   EXPECT_EQ(AnzahlOrdner, 1);
   EXPECT_EQ(AnzahlDateien, 2);  // the dangling link counts as a file, the folder's file too
   EXPECT_EQ(Fs.Baum(u"C:\\M\\"), (Namen{u"lo_y@", u"lw_y@"}));
@@ -185,7 +185,7 @@ TEST_F(ScanTest, LinksZaehlenNachIhremZiel) {
   Bereich = BereichOrdner;
   nurOrdner.Paar(u"_x", u"_y");
   nurOrdner.Fs.Link(u"C:\\M\\lw_x", u"C:\\Fehlt", true);
-  ScanOrdner(u"C:\\M\\");
+  ScanOrdner(u"C:\\M\\", nurOrdner.Protokoll());
   EXPECT_TRUE(nurOrdner.Fs.Existiert(u"C:\\M\\lw_x"));
 }
 
@@ -205,7 +205,7 @@ TEST_F(ScanTest, AttributeEinesEintragsWerdenEinmalGelesen) {
   Fs.Datei(u"C:\\Ziel\\z.txt", {}, faHidden);
   Fs.Link(u"C:\\M\\l_x", u"C:\\Ziel\\z.txt", false);
   Lauf.Paar(u"_x", u"_y");
-  ScanOrdner(u"C:\\M\\");
+  ScanOrdner(u"C:\\M\\", Lauf.Protokoll());
   auto lesen = [&](const std::u16string& pfad) {
     return std::count_if(Fs.AttributLesen.begin(), Fs.AttributLesen.end(),
                          [&](auto& a) { return a.rfind(pfad, 0) == 0; });
@@ -240,7 +240,7 @@ TEST_F(ScanTest, EscWirdVorJedemEintragUndJedemUnterordnerGefragt) {
   Fs.Datei(u"C:\\M\\S1\\a.txt");
   Fs.Ordner(u"C:\\M\\S2");
   Lauf.Paar(u"a", u"z");
-  ScanOrdnerRekursiv(u"C:\\M\\");
+  ScanOrdnerRekursiv(u"C:\\M\\", Lauf.Protokoll());
   // a.txt, b.txt; before S1; S1\a.txt; before S2. An empty list polls nothing.
   EXPECT_EQ(Fs.Aufrufe.GetEreignisAnzahl, 5);
   EXPECT_FALSE(Abbruch);
@@ -254,7 +254,7 @@ TEST_F(ScanTest, EscHaeltVorDemNaechstenEintragAn) {
   Fs.Datei(u"C:\\M\\S\\a4.txt");
   Lauf.Paar(u"a", u"z");
   EscNachMove(1);
-  ScanOrdnerRekursiv(u"C:\\M\\");
+  ScanOrdnerRekursiv(u"C:\\M\\", Lauf.Protokoll());
   EXPECT_TRUE(Abbruch);
   EXPECT_EQ(Fs.Moves, (Namen{u"C:\\M\\a1.txt>C:\\M\\z1.txt"}));
   EXPECT_EQ(Lauf.Log.size(), 1u);
@@ -266,7 +266,7 @@ TEST_F(ScanTest, EscHaeltVorDemNaechstenUnterordnerAn) {
   Fs.Datei(u"C:\\M\\S\\a2.txt");
   Lauf.Paar(u"a", u"z");
   EscNachMove(1);
-  ScanOrdnerRekursiv(u"C:\\M\\");
+  ScanOrdnerRekursiv(u"C:\\M\\", Lauf.Protokoll());
   EXPECT_TRUE(Abbruch);
   EXPECT_EQ(Fs.Moves.size(), 1u);
   EXPECT_EQ(Fs.Aufrufe.ListEintraege, 1);  // S was never listed
@@ -281,12 +281,12 @@ TEST_F(ScanTest, EinAufrufProEintragOhneWiederholteListen) {
     lauf.Paar(u"a", u"b");
     Unterordner = true;
     for (int i = 0; i < n; ++i) lauf.Fs.Datei(u"C:\\M\\a" + IntToStr(i) + u".txt");
-    ScanOrdnerRekursiv(u"C:\\M\\");
+    ScanOrdnerRekursiv(u"C:\\M\\", lauf.Protokoll());
     EXPECT_EQ(AnzahlDateien, n);
     EXPECT_EQ(lauf.Fs.Aufrufe.ListEintraege, 1);
     EXPECT_EQ(lauf.Fs.Aufrufe.MoveEintrag, n);
     EXPECT_EQ(lauf.Fs.Aufrufe.SetAttribute, 2 * n);
-    EXPECT_EQ(lauf.Fs.Aufrufe.CreateDatei, 1);
+    EXPECT_EQ(lauf.Fs.Aufrufe.OpenDateiExklusiv, 1);
     EXPECT_EQ(lauf.Fs.Aufrufe.Write, n + 1);
   }
 }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -176,10 +177,33 @@ std::u16string DecodeCp(uint32_t codepage, std::string_view bytes) {
 
 // --- Files ---------------------------------------------------------------------
 
+// nativ: the path of a file held with OpenDateiExklusiv, empty for others.
 class TPosixSchreibDatei : public TSchreibDatei {
  public:
-  explicit TPosixSchreibDatei(int fd) : FFd(fd) {}
+  explicit TPosixSchreibDatei(int fd, std::string nativ = {}) : FFd(fd), FNativ(std::move(nativ)) {}
   ~TPosixSchreibDatei() override { close(FFd); }
+
+  uint32_t Lies(std::string& inhalt) override {
+    if (FNativ.empty()) return WinFehler::NotSupported;
+    inhalt.clear();
+    char puffer[65536];
+    for (off_t pos = 0;;) {
+      ssize_t n = pread(FFd, puffer, sizeof puffer, pos);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return WinCode(errno);
+      if (n == 0) return 0;
+      inhalt.append(puffer, static_cast<size_t>(n));
+      pos += n;
+    }
+  }
+
+  uint32_t Ersetze(std::u16string_view ziel) override;
+
+  // The path goes first; the lock goes with the descriptor, at its close.
+  uint32_t Loesche() override {
+    if (FNativ.empty()) return WinFehler::NotSupported;
+    return unlink(FNativ.c_str()) == 0 ? 0 : WinCode(errno, FNativ);
+  }
 
   uint32_t Write(std::string_view bytes) override {
     while (!bytes.empty()) {
@@ -200,6 +224,7 @@ class TPosixSchreibDatei : public TSchreibDatei {
 
  private:
   int FFd;
+  std::string FNativ;
 };
 
 bool HatWildcards(std::u16string_view name) { return name.find_first_of(u"*?") != std::u16string_view::npos; }
@@ -622,7 +647,72 @@ class TPosixSystem : public TSystem {
     return std::make_unique<TPosixSchreibDatei>(fd);
   }
 
+  // An advisory lock on the open file (flock), which a dying process lets
+  // go of. Another run may have moved or removed the file between the open
+  // and the lock: the lock then holds a file no longer at the path, and the
+  // open is made anew.
+  std::unique_ptr<TSchreibDatei> OpenDateiExklusiv(std::u16string_view pfad, uint32_t& fehler) override {
+    FModus.Vergessen();
+    std::string nativ;
+    if (!Nativ(pfad, nativ, &fehler)) return nullptr;
+    for (int versuch = 0; versuch < 10; ++versuch) {
+      int fd = open(nativ.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+      if (fd < 0) {
+        fehler = WinCode(errno, nativ);
+        return nullptr;
+      }
+      if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        fehler = errno == EWOULDBLOCK ? WinFehler::SharingViolation : WinCode(errno);
+        close(fd);
+        return nullptr;
+      }
+      struct stat offen, da;
+      if (fstat(fd, &offen) == 0 && stat(nativ.c_str(), &da) == 0 && offen.st_dev == da.st_dev &&
+          offen.st_ino == da.st_ino && lseek(fd, 0, SEEK_END) >= 0) {
+        fehler = 0;
+        return std::make_unique<TPosixSchreibDatei>(fd, nativ);
+      }
+      close(fd);
+    }
+    fehler = WinFehler::SharingViolation;
+    return nullptr;
+  }
+
+  bool IsDateiGehalten(std::u16string_view pfad) override {
+    FModus.Vergessen();
+    std::string nativ;
+    if (!Nativ(pfad, nativ, nullptr)) return false;
+    int fd = open(nativ.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    bool gehalten = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    return gehalten;
+  }
+
+  bool GetIdentitaet(std::u16string_view pfad, bool linkFolgen, TDateiIdentitaet& identitaet) override {
+    FModus.Vergessen();
+    std::string nativ;
+    if (!Nativ(pfad, nativ, nullptr)) return false;
+    struct stat st;
+    const auto ort = FOrdner.Ort(nativ);
+    if (fstatat(ort.Fd, ort.Name, &st, linkFolgen ? 0 : AT_SYMLINK_NOFOLLOW) != 0) return false;
+    identitaet.Volume = static_cast<uint64_t>(st.st_dev);
+    identitaet.Nummer = static_cast<uint64_t>(st.st_ino);
+    identitaet.Pfad = Voll(pfad);
+    if (linkFolgen) {
+      if (char* echt = realpath(nativ.c_str(), nullptr)) {
+        identitaet.Pfad = PfadAusNativ(echt);
+        free(echt);
+      }
+    }
+    return true;
+  }
+
+  bool IsAttributeLoeschenVorMove() override { return false; }
+
  private:
+  friend class TPosixSchreibDatei;
+
   static int Fd(TKanal kanal) { return kanal == TKanal::Eingabe ? STDIN_FILENO : STDOUT_FILENO; }
   uint32_t& Modus(TKanal kanal) { return kanal == TKanal::Eingabe ? EingabeModus : AusgabeModus; }
 
@@ -759,6 +849,16 @@ class TPosixSystem : public TSystem {
 TPosixSystem& Posix() {
   static TPosixSystem system;
   return system;
+}
+
+uint32_t TPosixSchreibDatei::Ersetze(std::u16string_view ziel) {
+  if (FNativ.empty()) return WinFehler::NotSupported;
+  std::string nach;
+  uint32_t fehler = 0;
+  if (!PfadZuNativ(TPosixSystem::Voll(ziel), nach, fehler)) return fehler;
+  if (rename(FNativ.c_str(), nach.c_str()) != 0) return WinCode(errno, nach);
+  FNativ = std::move(nach);
+  return 0;
 }
 
 }  // namespace

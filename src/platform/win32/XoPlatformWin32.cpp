@@ -133,9 +133,51 @@ uint32_t LiesAlles(HANDLE h, std::string& inhalt) {
   return 0;
 }
 
+// The full path that a path expands to; empty on failure.
+std::u16string VollerPfadVon(const std::u16string& pfad) {
+  DWORD n = GetFullPathNameW(W(pfad), 0, nullptr, nullptr);
+  if (n == 0) return {};
+  std::u16string voll(n, u'\0');
+  n = GetFullPathNameW(W(pfad), n, W(voll), nullptr);
+  if (n == 0 || n >= voll.size()) return {};
+  voll.resize(n);
+  return voll;
+}
+
 class TWin32Datei : public TSchreibDatei {
  public:
   explicit TWin32Datei(HANDLE h) : FDatei(h) {}
+
+  uint32_t Lies(std::string& inhalt) override {
+    LARGE_INTEGER null{};
+    if (!SetFilePointerEx(FDatei.Get(), null, nullptr, FILE_BEGIN)) return GetLastError();
+    uint32_t fehler = LiesAlles(FDatei.Get(), inhalt);
+    if (!SetFilePointerEx(FDatei.Get(), null, nullptr, FILE_END) && !fehler) fehler = GetLastError();
+    return fehler;
+  }
+
+  // A rename of the open handle itself: the file stays open (and held) under
+  // its new name. Fails while another process has the target open.
+  uint32_t Ersetze(std::u16string_view ziel) override {
+    auto c = CPfad(ziel);
+    std::u16string voll = c ? VollerPfadVon(*c) : std::u16string();
+    if (voll.empty()) return c ? GetLastError() : uint32_t(ERROR_INVALID_NAME);
+    std::string puffer(sizeof(FILE_RENAME_INFO) + voll.size() * sizeof(wchar_t), '\0');
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(puffer.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = DWORD(voll.size() * sizeof(wchar_t));
+    std::copy(voll.begin(), voll.end(), reinterpret_cast<char16_t*>(info->FileName));
+    if (!SetFileInformationByHandle(FDatei.Get(), FileRenameInfo, info, DWORD(puffer.size())))
+      return GetLastError();
+    return 0;
+  }
+
+  uint32_t Loesche() override {
+    FILE_DISPOSITION_INFO info{};
+    info.DeleteFile = TRUE;
+    return SetFileInformationByHandle(FDatei.Get(), FileDispositionInfo, &info, sizeof info) ? 0 : GetLastError();
+  }
 
   uint32_t Write(std::string_view bytes) override { return SchreibeAlles(FDatei.Get(), bytes); }
 
@@ -404,6 +446,58 @@ class TWin32System : public TSystem {
     }
     return std::make_unique<TWin32Datei>(h);
   }
+
+  // Shared with nobody: another open of the file fails until it is closed,
+  // which a dying process does as well. Writes go to its end.
+  std::unique_ptr<TSchreibDatei> OpenDateiExklusiv(std::u16string_view pfad, uint32_t& fehler) override {
+    fehler = 0;
+    auto c = CPfad(pfad);
+    HANDLE h = c ? CreateFileW(W(*c), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr)
+                 : INVALID_HANDLE_VALUE;
+    if (h == INVALID_HANDLE_VALUE) {
+      fehler = GetLastError();
+      return nullptr;
+    }
+    auto datei = std::make_unique<TWin32Datei>(h);
+    LARGE_INTEGER null{};
+    if (!SetFilePointerEx(h, null, nullptr, FILE_END)) {
+      fehler = GetLastError();
+      return nullptr;
+    }
+    return datei;
+  }
+
+  // An open that shares everything fails only against a holder that shares
+  // nothing.
+  bool IsDateiGehalten(std::u16string_view pfad) override {
+    auto c = CPfad(pfad);
+    if (!c) return false;
+    THandle h(CreateFileW(W(*c), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return !h.Gueltig() && GetLastError() == ERROR_SHARING_VIOLATION;
+  }
+
+  bool GetIdentitaet(std::u16string_view pfad, bool linkFolgen, TDateiIdentitaet& identitaet) override {
+    auto c = CPfad(pfad);
+    if (!c) return false;
+    DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (linkFolgen ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+    THandle h(CreateFileW(W(*c), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, flags, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!h.Gueltig() || !GetFileInformationByHandle(h.Get(), &info)) return false;
+    identitaet.Volume = info.dwVolumeSerialNumber;
+    identitaet.Nummer = (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    identitaet.Pfad = EndgueltigerPfad(h.Get());
+    if (identitaet.Pfad.empty()) identitaet.Pfad = VollerPfadVon(*c);
+    // "\\?\C:\..." as the program writes it: "C:\...".
+    const std::u16string_view lang = u"\\\\?\\";
+    if (identitaet.Pfad.starts_with(lang) && identitaet.Pfad.size() > 6 && identitaet.Pfad[5] == u':')
+      identitaet.Pfad.erase(0, lang.size());
+    return true;
+  }
+
+  bool IsAttributeLoeschenVorMove() override { return true; }
 
  private:
   static std::u16string LocaleText(LCTYPE art) {
