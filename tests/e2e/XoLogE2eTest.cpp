@@ -1,0 +1,324 @@
+// The rename log end to end: what a run killed in its key wait leaves, the
+// log reached in other forms than its path, a full file system, two runs on
+// one log, a hidden log, and the modes of entries through a rename and its
+// undo.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "XoE2e.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+using namespace std::chrono_literals;
+
+const std::string Bom = "\xFF\xFE";
+
+// UTF-8 (ASCII here) to UTF-16 LE bytes.
+std::string Utf16Le(const std::string& text) {
+  std::string b;
+  for (char c : text) b += {c, '\0'};
+  return b;
+}
+
+std::string LogBytes(const std::vector<std::string>& zeilen) {
+  std::string b = Bom;
+  for (const auto& z : zeilen) b += Utf16Le(z + "\r\n");
+  return b;
+}
+
+mode_t Modus(const fs::path& p) {
+  struct stat st {};
+  lstat(p.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+// A run on a pseudo-terminal that goes on while the test acts on it.
+struct TTerminalLauf {
+  pid_t Pid = -1;
+  int Master = -1;
+  std::string Ausgabe;
+
+  // Reads output until the text has appeared (true) or the time is up.
+  bool WarteAuf(const std::string& text, std::chrono::seconds zeit = 60s) {
+    auto ende = std::chrono::steady_clock::now() + zeit;
+    while (Ausgabe.find(text) == std::string::npos && std::chrono::steady_clock::now() < ende) Lies(100);
+    return Ausgabe.find(text) != std::string::npos;
+  }
+  void Lies(int ms) {
+    pollfd p{Master, POLLIN, 0};
+    if (poll(&p, 1, ms) <= 0) return;
+    char puffer[4096];
+    ssize_t n = read(Master, puffer, sizeof puffer);
+    if (n > 0) Ausgabe.append(puffer, static_cast<size_t>(n));
+  }
+  void Taste(const std::string& t) { EXPECT_EQ(write(Master, t.data(), t.size()), ssize_t(t.size())); }
+  // Sends the signal (0: none) and waits for the end; the wait status.
+  int Ende(int signal) {
+    if (signal) kill(Pid, signal);
+    int status = 0;
+    for (auto ende = std::chrono::steady_clock::now() + 60s; waitpid(Pid, &status, WNOHANG) == 0;) {
+      Lies(50);
+      if (std::chrono::steady_clock::now() > ende) {
+        kill(Pid, SIGKILL);
+        waitpid(Pid, &status, 0);
+        ADD_FAILURE() << "the program did not end";
+      }
+    }
+    Lies(0);
+    close(Master);
+    return status;
+  }
+};
+
+class LogE2e : public TE2e {
+ protected:
+  std::vector<std::string> Befehl(const std::vector<std::string>& argumente) const {
+    std::vector<std::string> befehl;
+    if (IstWine()) befehl.push_back("wine");
+    befehl.push_back(ProgrammDatei().string());
+    befehl.insert(befehl.end(), argumente.begin(), argumente.end());
+    return befehl;
+  }
+
+  TTerminalLauf StarteImTerminal(const std::vector<std::string>& argumente) const {
+    std::vector<std::string> befehl = Befehl(argumente);
+    std::vector<char*> argv;
+    for (auto& a : befehl) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    TTerminalLauf lauf;
+    winsize groesse{};
+    groesse.ws_row = 50;
+    groesse.ws_col = 200;
+    lauf.Pid = forkpty(&lauf.Master, nullptr, nullptr, &groesse);
+    if (lauf.Pid == 0) {
+      if (chdir(Pfad().c_str()) != 0) _exit(126);
+      setenv("WINEDEBUG", "-all", 1);
+      if (!getenv("TERM")) setenv("TERM", "xterm", 1);
+      execvp(argv[0], argv.data());
+      _exit(127);
+    }
+    EXPECT_GT(lauf.Pid, 0);
+    return lauf;
+  }
+
+  std::vector<std::string> Umbenennen(const std::string& muster, const std::string& log) const {
+    return {WinPfad(muster), "/V", "/L:" + WinPfad("liste.dat"), "/E:" + WinPfad(log)};
+  }
+  TLauf Rueckgaengig(const std::string& log) const { return Starte({"/R", "/E:" + WinPfad(log)}); }
+};
+
+// A run killed while it waits for a key after a failed rename: before any
+// move the previous log stays byte for byte; after one it is this run's log
+// with that move, which /R undoes. The side file it leaves goes at the next
+// start.
+TEST_P(LogE2e, KillInDerTastenwarte) {
+  if (IstWine()) GTEST_SKIP() << "Wine gives a program on a pseudo-terminal no console input to wait on";
+  const std::string alterLog = LogBytes({"Z:\\alt\\x\tZ:\\alt\\y"});
+  struct TFall {
+    const char* Name;
+    int Signal;
+    bool ErsteGelingt;  // m/c2.txt is renamed before m/s/a1.txt fails
+  };
+  const TFall faelle[] = {{"SIGINT, nichts umbenannt", SIGINT, false},
+                          {"SIGKILL, nichts umbenannt", SIGKILL, false},
+                          {"SIGINT, eine Umbenennung", SIGINT, true},
+                          {"SIGKILL, eine Umbenennung", SIGKILL, true}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.Name);
+    fs::remove_all(Pfad("m"));
+    SchreibeDatei("m/s/a1.txt", "eins");
+    if (f.ErsteGelingt) SchreibeDatei("m/c2.txt", "zwei");
+    SchreibeDatei("liste.dat", "S 1\r\nE ?\r\nS 2\r\nE 3\r\n");
+    SchreibeDatei("r.log", alterLog);
+    const TBaum vorher = Schnappschuss("m");
+    TTerminalLauf lauf = StarteImTerminal(Umbenennen("m\\*.*", "r.log"));
+    ASSERT_TRUE(lauf.WarteAuf("(Taste)...")) << lauf.Ausgabe;
+    const std::string logInDerWarte = LiesDatei("r.log");
+    int status = lauf.Ende(f.Signal);
+    EXPECT_TRUE(WIFSIGNALED(status)) << lauf.Ausgabe;
+    std::string log = LiesDatei("r.log");
+    EXPECT_EQ(log, logInDerWarte);
+    if (f.ErsteGelingt) {
+      EXPECT_EQ(Sichtbar(log), Sichtbar(LogBytes({WinPfad("m\\c2.txt") + "\t" + WinPfad("m\\c3.txt")})));
+      TLauf undo = Rueckgaengig("r.log");
+      EXPECT_EQ(Schnappschuss("m"), vorher) << AlsUtf8(undo.Ausgabe);
+    } else {
+      EXPECT_EQ(Sichtbar(log), Sichtbar(alterLog));
+      EXPECT_EQ(Schnappschuss("m"), vorher);
+    }
+    // The next run finds the side file of the killed one and clears it away.
+    SchreibeDatei("liste.dat", "S 1\r\nE 4\r\n");
+    TLauf weiter = Starte(Umbenennen("m\\*.*", "r.log"));
+    EXPECT_NE(AlsUtf8(weiter.Ausgabe).find("...OK."), std::string::npos) << AlsUtf8(weiter.Ausgabe);
+    EXPECT_FALSE(Existiert("r.log.neu"));
+    EXPECT_EQ(Sichtbar(LiesDatei("r.log")),
+              Sichtbar(LogBytes({WinPfad("m\\s\\a1.txt") + "\t" + WinPfad("m\\s\\a4.txt")})));
+  }
+}
+
+// The walk passes over its own log however the log's path names it: a
+// relative path in the walked folder, and the program's folder walked
+// through a link to it with the default log.
+TEST_P(LogE2e, EigenerLogInAndererForm) {
+  SchreibeDatei("m/prot.log", LogBytes({"Z:\\alt\\x\tZ:\\alt\\y"}));
+  SchreibeDatei("m/prot-a.txt", "a");
+  SchreibeDatei("m/liste.dat", "S prot\r\nE neu\r\n");
+  TLauf relativ = Starte({"*.*", "/L:liste.dat", "/E:prot.log"}, "m");
+  EXPECT_NE(AlsUtf8(relativ.Ausgabe).find("...OK."), std::string::npos) << AlsUtf8(relativ.Ausgabe);
+  EXPECT_EQ(Sichtbar(LiesDatei("m/prot.log")),
+            Sichtbar(LogBytes({WinPfad("m\\prot-a.txt") + "\t" + WinPfad("m\\neu-a.txt")})));
+  EXPECT_FALSE(Existiert("m/neu.log"));
+
+  fs::create_directory_symlink(Pfad("bin"), Pfad("zum-bin"));
+  SchreibeDatei("bin/umbenenner.log", LogBytes({"Z:\\alt\\x\tZ:\\alt\\y"}));
+  SchreibeDatei("bin/alt.log", "x");
+  SchreibeDatei("liste.dat", "S umbenenner\r\nE xx\r\nS alt\r\nE neu\r\n");
+  TLauf durchLink = Starte({WinPfad("zum-bin\\*.log"), "/L:" + WinPfad("liste.dat")});
+  EXPECT_NE(AlsUtf8(durchLink.Ausgabe).find("Umbenannte Dateien: 1 "), std::string::npos)
+      << AlsUtf8(durchLink.Ausgabe);
+  EXPECT_TRUE(Existiert("bin/neu.log"));
+  EXPECT_EQ(Sichtbar(LiesDatei("bin/umbenenner.log")),
+            Sichtbar(LogBytes({WinPfad("zum-bin\\alt.log") + "\t" + WinPfad("zum-bin\\neu.log")})));
+}
+
+// Removes a mount made by a test, also when the test fails.
+struct TMount {
+  fs::path Ziel;
+  bool Aktiv = false;
+  ~TMount() {
+    if (Aktiv) umount2(Ziel.c_str(), MNT_DETACH);
+  }
+};
+
+// A small file system that fills up while the log grows: the walk ends at
+// the entry whose line does not fit, the save reports it, and /R brings
+// back every entry that was renamed.
+TEST_P(LogE2e, VolleDateisystem) {
+  TMount eingehaengt{Pfad("voll")};
+  fs::create_directory(eingehaengt.Ziel);
+  if (mount("xo-voll", eingehaengt.Ziel.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "mounting a tmpfs is not allowed here: " << std::strerror(errno);
+  eingehaengt.Aktiv = true;
+  const std::string lang(120, 'n');
+  for (int i = 0; i < 300; ++i) SchreibeDatei("voll/m/" + lang + "-" + std::to_string(i), "");
+  SchreibeDatei("liste.dat", "S -\r\nE _\r\n");
+  const TBaum vorher = Schnappschuss("voll/m");
+  TLauf lauf = Starte({WinPfad("voll\\m\\*.*"), "/L:" + WinPfad("liste.dat"), "/E:" + WinPfad("voll\\r.log")});
+  std::string ausgabe = AlsUtf8(lauf.Ausgabe);
+  EXPECT_NE(ausgabe.find("Speichere Logdatei \"" + WinPfad("voll\\r.log") + "\"...Fehler!\r\nDie Logdatei \"" +
+                         WinPfad("voll\\r.log") + "\" konnte nicht erstellt werden!\r\n"),
+            std::string::npos)
+      << ausgabe;
+  TBaum danach = Schnappschuss("voll/m");
+  int umbenannt = 0;
+  for (const auto& [name, art] : danach) umbenannt += name.find('_') != std::string::npos;
+  EXPECT_GT(umbenannt, 0) << ausgabe;
+  EXPECT_LT(umbenannt, 300) << ausgabe;
+  EXPECT_NE(ausgabe.find("Umbenannte Dateien: " + std::to_string(umbenannt) + " "), std::string::npos) << ausgabe;
+  TLauf undo = Rueckgaengig("voll\\r.log");
+  EXPECT_EQ(Schnappschuss("voll/m"), vorher) << AlsUtf8(undo.Ausgabe);
+  std::cout << "Volles Dateisystem: " << umbenannt << " of 300 renamed, all on record\n";
+}
+
+// Two runs on one log: while the first waits for a key (before its first
+// move, holding its side file; or after it, holding the log), the second
+// moves nothing and reports the log; the first ends normally with its
+// whole record.
+TEST_P(LogE2e, ZweiLaeufeAufEinemLog) {
+  if (IstWine()) GTEST_SKIP() << "Wine gives a program on a pseudo-terminal no console input to wait on";
+  for (bool ersteGelingt : {false, true}) {
+    SCOPED_TRACE(ersteGelingt ? "nach dem Ersetzen" : "vor dem Ersetzen");
+    fs::remove_all(Pfad("m"));
+    fs::remove_all(Pfad("n"));
+    SchreibeDatei("m/s/a1.txt");
+    if (ersteGelingt) SchreibeDatei("m/c2.txt");
+    for (int i = 0; i < 5; ++i) SchreibeDatei("n/b2-" + std::to_string(i));
+    SchreibeDatei("liste.dat", "S 1\r\nE ?\r\nS 2\r\nE 3\r\n");
+    SchreibeDatei("r.log", LogBytes({"Z:\\alt\\x\tZ:\\alt\\y"}));
+    const TBaum n = Schnappschuss("n");
+    TTerminalLauf erster = StarteImTerminal(Umbenennen("m\\*.*", "r.log"));
+    ASSERT_TRUE(erster.WarteAuf("(Taste)...")) << erster.Ausgabe;
+    const std::string log = LiesDatei("r.log");
+    TLauf zweiter = Starte(Umbenennen("n\\*.*", "r.log"));
+    EXPECT_NE(AlsUtf8(zweiter.Ausgabe).find("...Fehler!\r\nDie Logdatei \"" + WinPfad("r.log") +
+                                            "\" konnte nicht erstellt werden!"),
+              std::string::npos)
+        << AlsUtf8(zweiter.Ausgabe);
+    EXPECT_EQ(Schnappschuss("n"), n);
+    EXPECT_EQ(LiesDatei("r.log"), log);
+    erster.Taste("x");
+    EXPECT_TRUE(WIFEXITED(erster.Ende(0)));
+    EXPECT_NE(erster.Ausgabe.find("...OK."), std::string::npos) << erster.Ausgabe;
+    if (ersteGelingt)
+      EXPECT_EQ(Sichtbar(LiesDatei("r.log")),
+                Sichtbar(LogBytes({WinPfad("m\\c2.txt") + "\t" + WinPfad("m\\c3.txt")})));
+    else
+      EXPECT_EQ(LiesDatei("r.log"), log);
+  }
+}
+
+// Under Wine a name beginning with "." is hidden; such a log is written by
+// one run after another all the same.
+TEST_P(LogE2e, VersteckterLogZweimal) {
+  SchreibeDatei("liste.dat", "S -\r\nE _\r\n");
+  for (const std::string name : {"a-1", "b-2"}) {
+    SCOPED_TRACE(name);
+    SchreibeDatei("m/" + name);
+    TLauf lauf = Starte(Umbenennen("m\\*.*", ".r.log"));
+    EXPECT_NE(AlsUtf8(lauf.Ausgabe).find("...OK."), std::string::npos) << AlsUtf8(lauf.Ausgabe);
+    std::string neu = name;
+    neu[1] = '_';
+    EXPECT_EQ(Sichtbar(LiesDatei(".r.log")),
+              Sichtbar(LogBytes({WinPfad("m\\" + name) + "\t" + WinPfad("m\\" + neu)})));
+  }
+  TLauf undo = Rueckgaengig(".r.log");
+  EXPECT_TRUE(Existiert("m/b-2")) << AlsUtf8(undo.Ausgabe);
+}
+
+// Modes through a rename and its undo: natively every bit stays; under Wine,
+// which maps the read-only flag onto the write bits, a folder's mode.
+TEST_P(LogE2e, ModiBleiben) {
+  struct TFall {
+    const char* Name;
+    mode_t Modus;
+    bool Ordner;
+  };
+  const TFall faelle[] = {{"d-464", 0464, false}, {"d-060", 0060, false}, {"d-444", 0444, false},
+                          {"d-644", 0644, false}, {"o-555", 0555, true},  {"o-755", 0755, true}};
+  SchreibeDatei("liste.dat", "S -\r\nE _\r\n");
+  for (const auto& f : faelle) {
+    if (f.Ordner)
+      LegeOrdnerAn("m/" + std::string(f.Name));
+    else
+      SchreibeDatei("m/" + std::string(f.Name), f.Name);
+    fs::permissions(Pfad("m/" + std::string(f.Name)), static_cast<fs::perms>(f.Modus));
+  }
+  TLauf lauf = Starte(Umbenennen("m\\*.*", "r.log"));
+  for (int schritt = 0; schritt < 2; ++schritt) {
+    for (const auto& f : faelle) {
+      std::string name = f.Name;
+      if (schritt == 0) name[1] = '_';
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(Existiert("m/" + name)) << AlsUtf8(lauf.Ausgabe);
+      if (IstWine() && !f.Ordner) continue;
+      EXPECT_EQ(Modus(Pfad("m/" + name)), f.Modus) << std::oct << Modus(Pfad("m/" + name));
+    }
+    if (schritt == 0) lauf = Rueckgaengig("r.log");
+  }
+}
+
+XO_E2E_VARIANTEN(LogE2e);
+
+}  // namespace
