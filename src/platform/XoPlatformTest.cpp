@@ -8,6 +8,7 @@
 
 #include "XoTestHilfen.h"
 #include "platform/XoPlatform.h"
+#include "system/XoHilfen.h"
 
 namespace fs = std::filesystem;
 
@@ -437,6 +438,105 @@ TEST_F(PlatformTest, DeleteDatei) {
   EXPECT_FALSE(S.DeleteDatei(P + u"weg.txt"));
   EXPECT_FALSE(S.DeleteDatei(P + u"ordner"));  // folders are not files
   EXPECT_EQ(T.Baum(), (std::vector<std::u16string>{u"ordner/"}));
+}
+
+// --- The log's side file: held, replacing, removed; file identity ----------------------
+
+TEST_F(PlatformTest, OpenDateiExklusivHaeltGegenJedenAnderen) {
+  T.Datei(u"s.neu", "alt");
+  uint32_t fehler = 99;
+  auto datei = S.OpenDateiExklusiv(P + u"s.neu", fehler);
+  ASSERT_TRUE(datei);
+  EXPECT_EQ(fehler, 0u);
+  std::string inhalt;
+  EXPECT_EQ(datei->Lies(inhalt), 0u);
+  EXPECT_EQ(inhalt, "alt");  // the content stays, and writes go to its end
+  EXPECT_EQ(datei->Write("+neu"), 0u);
+  EXPECT_EQ(datei->Lies(inhalt), 0u);
+  EXPECT_EQ(inhalt, "alt+neu");
+  EXPECT_TRUE(S.IsDateiGehalten(P + u"s.neu"));
+  EXPECT_EQ(S.OpenDateiExklusiv(P + u"s.neu", fehler), nullptr);
+  EXPECT_EQ(fehler, WinFehler::SharingViolation);
+  datei.reset();
+  EXPECT_FALSE(S.IsDateiGehalten(P + u"s.neu"));
+  EXPECT_EQ(T.Lies(u"s.neu"), "alt+neu");
+  // A missing file is created; one that cannot be is reported.
+  auto neu = S.OpenDateiExklusiv(P + u"n.neu", fehler);
+  ASSERT_TRUE(neu);
+  EXPECT_EQ(neu->Write("x"), 0u);
+  neu.reset();
+  EXPECT_EQ(T.Lies(u"n.neu"), "x");
+  EXPECT_EQ(S.OpenDateiExklusiv(P + u"fehlt\\s.neu", fehler), nullptr);
+  EXPECT_EQ(fehler, WinFehler::PathNotFound);
+  EXPECT_FALSE(S.IsDateiGehalten(P + u"fehlt.txt"));
+}
+
+// The replace keeps the file open and held under its new name, over an
+// existing file, a hidden one included.
+TEST_F(PlatformTest, ErsetzeNimmtDenPlatzEinUndBleibtGehalten) {
+  for (std::u16string ziel : {u"r.log", u".versteckt.log", u"neu.log"}) {
+    SCOPED_TRACE(U8(ziel));
+    if (ziel != u"neu.log") T.Datei(ziel, "vorher");
+    uint32_t fehler = 99;
+    auto datei = S.OpenDateiExklusiv(P + ziel + u".neu", fehler);
+    ASSERT_TRUE(datei);
+    EXPECT_EQ(datei->Write("eins"), 0u);
+    EXPECT_EQ(datei->Ersetze(P + ziel), 0u);
+    EXPECT_FALSE(T.Existiert(ziel + u".neu"));
+    std::string inhalt;
+    EXPECT_EQ(datei->Lies(inhalt), 0u);
+    EXPECT_EQ(inhalt, "eins");
+    EXPECT_TRUE(S.IsDateiGehalten(P + ziel));
+    EXPECT_EQ(S.OpenDateiExklusiv(P + ziel, fehler), nullptr);
+    EXPECT_EQ(datei->Write("zwei"), 0u);
+    EXPECT_EQ(datei->Truncate(5), 0u);
+    datei.reset();
+    EXPECT_EQ(T.Lies(ziel), "einsz");
+    EXPECT_FALSE(S.IsDateiGehalten(P + ziel));
+  }
+}
+
+TEST_F(PlatformTest, LoescheEntferntDieGehalteneDatei) {
+  uint32_t fehler = 99;
+  auto datei = S.OpenDateiExklusiv(P + u"weg.neu", fehler);
+  ASSERT_TRUE(datei);
+  EXPECT_EQ(datei->Write("x"), 0u);
+  EXPECT_EQ(datei->Loesche(), 0u);
+  datei.reset();
+  EXPECT_EQ(T.Baum(), std::vector<std::u16string>{});
+}
+
+TEST_F(PlatformTest, IdentitaetNachDateiNichtNachPfad) {
+  T.Datei(u"a.txt", "a");
+  T.Datei(u"b.txt", "b");
+  T.Ordner(u"o");
+  T.Datei(u"o\\c.txt", "c");
+  TDateiIdentitaet a, a2, b, link;
+  ASSERT_TRUE(S.GetIdentitaet(P + u"a.txt", false, a));
+  ASSERT_TRUE(S.GetIdentitaet(P + u"o\\..\\a.txt", false, a2));
+  ASSERT_TRUE(S.GetIdentitaet(P + u"b.txt", false, b));
+  EXPECT_EQ(a, a2);
+  EXPECT_FALSE(a == b);
+  EXPECT_EQ(ExtractFileName(a.Pfad), u"a.txt");
+  // A folder reached through a link (where the test can make one: the
+  // Windows build under Wine cannot).
+  std::error_code ec;
+  fs::create_directory_symlink(T.Nativ(u"o"), T.Nativ(u"zu-o"), ec);
+  if (!ec) {
+    TDateiIdentitaet c, c2, ziel;
+    ASSERT_TRUE(S.GetIdentitaet(P + u"o\\c.txt", false, c));
+    ASSERT_TRUE(S.GetIdentitaet(P + u"zu-o\\c.txt", false, c2));
+    EXPECT_EQ(c, c2);
+    ASSERT_TRUE(S.GetIdentitaet(P + u"zu-o", true, ziel));
+    EXPECT_EQ(ExtractFileName(ziel.Pfad), u"o");  // links resolved
+  }
+  {
+    TAktuellerOrdner hier(T.Nativ());
+    TDateiIdentitaet relativ;
+    ASSERT_TRUE(S.GetIdentitaet(u"a.txt", false, relativ));
+    EXPECT_EQ(relativ, a);
+  }
+  EXPECT_FALSE(S.GetIdentitaet(P + u"fehlt.txt", false, link));
 }
 
 // --- Drives and the process ------------------------------------------------------------
