@@ -2,6 +2,7 @@
 
 #include "../konsole/XoKonsole.h"
 #include "../parameter/XoParameter.h"
+#include "../rename/XoLogdatei.h"
 #include "../system/XoHilfen.h"
 #include "../system/XoLaufwerk.h"
 #include "XoHilfe.h"
@@ -75,6 +76,9 @@ bool CheckKombination(const TParamClass& parameter) {
     HilfeMitMeldung(Format(u"Wenn %s gesetzt ist, darf keine Datei angegeben werden!", {u"/R"}));
     return false;
   }
+  // A run killed between its first move and the replace left its log as the
+  // side file only.
+  if (Ruecksetzen && !FileExists(Logdatei)) LoeseSeitendateiAuf(Logdatei);
   if (Ruecksetzen && !FileExists(Logdatei)) {
     BeepMitMeldung(Format(u"Die Logdatei \"%s\" existiert nicht!", {Logdatei}));
     return false;

@@ -47,22 +47,6 @@ void SchreibeBytes(const fs::path& pfad, const std::string& bytes) {
   f << bytes;
 }
 
-// Only the write permission of entries differs, in at most one entry: what a
-// kill between clearing an entry's attributes and putting them back leaves.
-bool NurEinSchreibschutzAnders(const TBaumBild& vorher, const TBaumBild& nachher) {
-  if (vorher.size() != nachher.size()) return false;
-  int anders = 0;
-  for (auto& [pfad, wert] : vorher) {
-    auto it = nachher.find(pfad);
-    if (it == nachher.end()) return false;
-    if (it->second == wert) continue;
-    auto ohneModus = [](const std::string& w) { return w.substr(0, w.find(" modus=")) + w.substr(w.find(" dos=")); };
-    if (ohneModus(it->second) != ohneModus(wert)) return false;
-    ++anders;
-  }
-  return anders <= 1;
-}
-
 class RundlaufE2e : public TE2e {
  protected:
   struct TRunde {
@@ -190,7 +174,7 @@ TEST_P(RundlaufE2e, ZufallsBaumUndListeKommenMitUndoZurueck) {
 TEST_P(RundlaufE2e, AbgebrochenerLaufKommtMitUndoZurueck) {
   if (IstWine()) GTEST_SKIP() << "signals are sent to the native program only";
   int mitten = 0;
-  auto seeds = Seeds({11, 12, 13, 14});
+  auto seeds = Seeds({11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
   for (uint32_t seed : seeds) {
     SCOPED_TRACE("Seed " + std::to_string(seed));
     TRunde runde = Vorbereiten(seed, 1200, true);
@@ -201,6 +185,7 @@ TEST_P(RundlaufE2e, AbgebrochenerLaufKommtMitUndoZurueck) {
     Zurueck(runde, AlsUtf8(ganz.Ausgabe));
     if (HasFailure()) break;
     fs::remove(Pfad("r.log"));
+    fs::remove(Pfad("r.log.neu"));
 
     std::mt19937 zufall(seed);
     auto verzoegerung = std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, dauer.count())(zufall));
@@ -209,13 +194,12 @@ TEST_P(RundlaufE2e, AbgebrochenerLaufKommtMitUndoZurueck) {
     TBaumBild danach = Bild();
     mitten += danach != runde.Vorher && lauf.ExitCode != 0;
     TLauf undo;
-    if (Existiert("r.log")) undo = Starte({"/R", "/E:" + WinPfad("r.log")});
+    if (Existiert("r.log") || Existiert("r.log.neu")) undo = Starte({"/R", "/E:" + WinPfad("r.log")});
+    // Names, contents and every mode bit: natively a move changes no mode.
     TBaumBild nachher = Bild();
-    if (nachher != runde.Vorher) {
-      EXPECT_TRUE(NurEinSchreibschutzAnders(runde.Vorher, nachher))
-          << "signal " << signal << " after " << verzoegerung.count() << " of " << dauer.count() << " us\n"
-          << BaumUnterschiede(runde.Vorher, nachher) << AlsUtf8(undo.Ausgabe);
-    }
+    EXPECT_EQ(BaumUnterschiede(runde.Vorher, nachher), "")
+        << "signal " << signal << " after " << verzoegerung.count() << " of " << dauer.count() << " us\n"
+        << AlsUtf8(undo.Ausgabe);
     if (HasFailure()) break;
   }
   std::cout << "Abbruch: " << seeds.size() << " seeds, " << mitten << " killed in the middle of the walk\n";
