@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -267,6 +268,59 @@ TEST_P(LogE2e, ZweiLaeufeAufEinemLog) {
     else
       EXPECT_EQ(LiesDatei("r.log"), log);
   }
+}
+
+// Two long runs at once on one log, without a key wait to hold the first
+// (so under Wine as well): the second starts once the first has written its
+// first line, and moves nothing while the first runs; the log holds the
+// first run's lines only, every one of them.
+TEST_P(LogE2e, ZweiGleichzeitigeLaeufe) {
+  const int anzahl = IstWine() ? 1500 : 6000;
+  for (int i = 0; i < anzahl; ++i) SchreibeDatei("m/a-" + std::to_string(i));
+  for (int i = 0; i < 5; ++i) SchreibeDatei("n/b-" + std::to_string(i));
+  SchreibeDatei("liste.dat", "S -\r\nE _\r\n");
+  const TBaum n = Schnappschuss("n");
+  std::vector<std::string> befehl = Befehl(Umbenennen("m\\*.*", "r.log"));
+  std::vector<char*> argv;
+  for (auto& a : befehl) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t erster = fork();
+  if (erster == 0) {
+    int aus = open(Pfad("erster.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int ein = open("/dev/null", O_RDONLY);
+    dup2(ein, 0);
+    dup2(aus, 1);
+    dup2(aus, 2);
+    setenv("WINEDEBUG", "-all", 1);
+    if (chdir(Pfad().c_str()) != 0) _exit(126);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  ASSERT_GT(erster, 0);
+  int status = 0;
+  bool laeuft = true;
+  auto ende = std::chrono::steady_clock::now() + 60s;
+  while (!Existiert("r.log.neu") && !Existiert("r.log") && (laeuft = waitpid(erster, &status, WNOHANG) == 0) &&
+         std::chrono::steady_clock::now() < ende)
+    std::this_thread::sleep_for(1ms);
+  TLauf zweiter = Starte(Umbenennen("n\\*.*", "r.log"));
+  laeuft = laeuft && waitpid(erster, &status, WNOHANG) == 0;
+  if (laeuft) waitpid(erster, &status, 0);
+  std::string ausgabe = LiesDatei("erster.txt");
+  if (!laeuft) GTEST_SKIP() << "the first run ended before the second was under way";
+  EXPECT_NE(AlsUtf8(zweiter.Ausgabe).find("...Fehler!\r\nDie Logdatei \"" + WinPfad("r.log") +
+                                          "\" konnte nicht erstellt werden!"),
+            std::string::npos)
+      << AlsUtf8(zweiter.Ausgabe);
+  EXPECT_EQ(Schnappschuss("n"), n);
+  EXPECT_NE(AlsUtf8(ausgabe).find("...OK.\r\n"), std::string::npos) << AlsUtf8(ausgabe);
+  std::string log = LiesDatei("r.log");
+  size_t zeilen = 0, fremde = 0;
+  for (size_t p = 0; (p = log.find(Utf16Le("\r\n"), p)) != std::string::npos; p += 4) ++zeilen;
+  for (size_t p = 0; (p = log.find(Utf16Le("\\n\\"), p)) != std::string::npos; ++p) ++fremde;
+  EXPECT_EQ(zeilen, size_t(anzahl));
+  EXPECT_EQ(fremde, 0u);
+  std::cout << "Zwei Laeufe: the first renamed " << zeilen << ", the second nothing\n";
 }
 
 // Under Wine a name beginning with "." is hidden; such a log is written by
