@@ -128,12 +128,12 @@ void TRenameLog::MerkeIdentitaet(std::u16string_view pfad, bool linkFolgen) {
 void TRenameLog::Oeffnen() {
   int64_t a = System().GetAttribute(FZiel, true);
   if (a != -1 && (a & faDirectory)) return Scheitern(WinFehler::AccessDenied);
-  for (int runde = 0; runde < 2; ++runde) {
+  std::string inhalt;
+  for (int runde = 0; runde < 2 && !FDatei; ++runde) {
     uint32_t fehler = 0;
     FDatei = System().OpenDateiExklusiv(FSeite, fehler);
     if (!FDatei) return Scheitern(fehler ? fehler : WinFehler::Unbekannt);
     MerkeIdentitaet(FSeite, false);
-    std::string inhalt;
     if ((fehler = FDatei->Lies(inhalt)) != 0) {
       FDatei.reset();
       return Scheitern(fehler);
@@ -143,16 +143,14 @@ void TRenameLog::Oeffnen() {
       FDatei.reset();  // what a dead run left in it stays for a later run
       return Scheitern(WinFehler::SharingViolation);
     }
-    if (!Uebernimm(FDatei, inhalt, FZiel, fehler)) break;
-    if (fehler) return Scheitern(fehler);
+    if (Uebernimm(FDatei, inhalt, FZiel, fehler) && fehler) return Scheitern(fehler);
   }
   if (!FDatei) return Scheitern(WinFehler::Unbekannt);
   FLaenge = 0;
-  if (FDatei->Lies(FPuffer) != 0 || !FPuffer.empty()) {
+  if (!inhalt.empty()) {
     if (uint32_t fehler = FDatei->Truncate(0)) return Scheitern(fehler);
   }
-  if (!Schreibe(Bom)) return;
-  FZustand = TLogZustand::Seitendatei;
+  if (Schreibe(Bom)) FZustand = TLogZustand::Seitendatei;
 }
 
 // Appends bytes; a write that fails is cut back to the complete lines
