@@ -221,11 +221,11 @@ TEST_P(RundlaufE2e, AbgebrochenerLaufKommtMitUndoZurueck) {
   std::cout << "Abbruch: " << seeds.size() << " seeds, " << mitten << " killed in the middle of the walk\n";
 }
 
-// Links under /V: one back to its own folder, which the walk goes round
-// until the path length ends it, and one to a folder outside the tree. The
-// program renames a link itself and never its target; under Wine, which
-// would move the target instead, the link is refused with the rename step's
-// message. The undo brings back every name, and the folder outside stays.
+// Links under /V: one back to its own folder and one to a folder outside
+// the tree. Neither is entered. The program renames a link itself and never
+// its target; under Wine, which would move the target instead, the link is
+// refused with the rename step's message. The undo brings back every name,
+// and the folder outside stays as it is.
 TEST_P(RundlaufE2e, LinksMitV) {
   SchreibeDatei("baum/a-1.txt", "eins");
   SchreibeDatei("draussen-z/b-2.txt", "zwei");
@@ -236,10 +236,10 @@ TEST_P(RundlaufE2e, LinksMitV) {
   TLauf lauf = Starte({WinPfad("baum\\*.*"), "/V", "/L:" + WinPfad("liste.dat"), "/E:" + WinPfad("r.log")});
   std::string ausgabe = AlsUtf8(lauf.Ausgabe);
   EXPECT_EQ(lauf.ExitCode, 0);
-  EXPECT_TRUE(Existiert("draussen-z/b_2.txt")) << ausgabe;  // entered through the link
+  EXPECT_TRUE(Existiert("draussen-z/b-2.txt")) << ausgabe;  // not entered through the link
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Pfad(IstWine() ? "baum/hin-aus" : "baum/hin_aus")))) << ausgabe;
-  EXPECT_NE(ausgabe.find(IstWine() ? "Umbenannte Dateien: 2  |  Umbenannte Ordner: 0"
-                                   : "Umbenannte Dateien: 2  |  Umbenannte Ordner: 2"),
+  EXPECT_NE(ausgabe.find(IstWine() ? "Umbenannte Dateien: 1  |  Umbenannte Ordner: 0"
+                                   : "Umbenannte Dateien: 1  |  Umbenannte Ordner: 2"),
             std::string::npos)
       << ausgabe;
   TLauf undo = Starte({"/R", "/E:" + WinPfad("r.log")});
