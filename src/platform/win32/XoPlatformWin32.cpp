@@ -117,7 +117,19 @@ class THandle {
   HANDLE FH;
 };
 
-std::u16string EndgueltigerPfad(HANDLE h);
+// The full path of what a handle stands for, links resolved; empty on failure.
+std::u16string EndgueltigerPfad(HANDLE h) {
+  std::u16string pfad(MAX_PATH, u'\0');
+  for (;;) {
+    DWORD n = GetFinalPathNameByHandleW(h, W(pfad), DWORD(pfad.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0) return {};
+    if (n < pfad.size()) {
+      pfad.resize(n);
+      return pfad;
+    }
+    pfad.resize(n);
+  }
+}
 
 HANDLE OeffneZumLesen(const std::u16string& pfad, DWORD zugriff) {
   return CreateFileW(W(pfad), zugriff, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -129,6 +141,11 @@ HANDLE OeffneZumLesen(const std::u16string& pfad, DWORD zugriff) {
 std::u16string EndgueltigerPfad(const std::u16string& pfad) {
   THandle h(OeffneZumLesen(pfad, FILE_READ_ATTRIBUTES));
   return h.Gueltig() ? EndgueltigerPfad(h.Get()) : std::u16string();
+}
+
+// Equal but for letter case, as the system compares names.
+bool IsGleich(const std::u16string& a, const std::u16string& b) {
+  return CompareStringOrdinal(W(a), int(a.size()), W(b), int(b.size()), TRUE) == CSTR_EQUAL;
 }
 
 // Under Wine a path reaches the entry itself when the final path of what
@@ -145,7 +162,7 @@ bool IsWineLink(const std::u16string& pfad) {
   std::u16string name = pfad.substr(schnitt + 1);
   while (EndetMitPunktOderLeer(name)) name.pop_back();
   ordner += name;
-  return CompareStringOrdinal(W(eintrag), int(eintrag.size()), W(ordner), int(ordner.size()), TRUE) != CSTR_EQUAL;
+  return !IsGleich(eintrag, ordner);
 }
 
 // A link that cannot be moved as itself. Windows opens and moves a link
@@ -215,20 +232,6 @@ uint32_t SchreibeAlles(HANDLE h, std::string_view bytes) {
 }
 
 // --- Files ----------------------------------------------------------------------
-
-// The full path of what a handle stands for, links resolved; empty on failure.
-std::u16string EndgueltigerPfad(HANDLE h) {
-  std::u16string pfad(MAX_PATH, u'\0');
-  for (;;) {
-    DWORD n = GetFinalPathNameByHandleW(h, W(pfad), DWORD(pfad.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (n == 0) return {};
-    if (n < pfad.size()) {
-      pfad.resize(n);
-      return pfad;
-    }
-    pfad.resize(n);
-  }
-}
 
 uint32_t LiesAlles(HANDLE h, std::string& inhalt) {
   std::string daten;
@@ -463,7 +466,7 @@ class TWin32System : public TSystem {
       code = GetLastError();
     else if (IsFremderLink(*a))
       code = ERROR_NOT_SUPPORTED;
-    else if (IstWine() && IsVerdecktBelegt(*n))
+    else if (IstWine() && !IsGleich(*a, *n) && IsVerdecktBelegt(*n))
       code = ERROR_ALREADY_EXISTS;
     else if (!MoveFileExW(W(*a), W(*n), 0))
       code = GetLastError();
