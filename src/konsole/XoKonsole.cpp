@@ -9,6 +9,7 @@ bool KeinFenster = true;
 TKoordinate MaxFensterGroesse;
 TRahmen FensterRahmen;
 TKoordinate FensterGroesse;
+std::chrono::milliseconds EscAbstand{20};
 
 namespace {
 // The banner's fixed texts.
@@ -79,8 +80,6 @@ void KonsoleWriteLn(std::u16string_view text) {
 }
 
 bool IsTasteDa() { return !EingabeOhneKonsole && System().GetEreignisAnzahl() > 0; }
-
-std::chrono::milliseconds EscAbstand{20};
 
 char16_t WaitTaste() {
   EscFaellig = {};
