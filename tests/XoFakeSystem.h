@@ -44,6 +44,7 @@ class TFakeSystem : public TSystemWeiterleitung {
   bool GrossKleinEgal = true;                // names alike in a-z/A-Z
   std::u16string ProgrammPfad = u"C:\\Bin\\umbenenner.exe";
   std::set<std::u16string> MoveFehler;       // moves from these paths fail
+  std::set<std::u16string> NeuVerboten;      // CanMoveEintrag refuses these new paths
   std::set<std::u16string> ListFehler;       // listings of these folders are denied
   std::set<std::u16string> AttributFehler;   // attribute reads of these paths are denied
   std::set<std::u16string> LeseFehler;       // these files cannot be read
@@ -82,6 +83,9 @@ class TFakeSystem : public TSystemWeiterleitung {
   bool ListEintraege(std::u16string_view suchpfad, std::vector<TVerzeichnisEintrag>& eintraege,
                      uint32_t& fehler) override;
   bool MoveEintrag(std::u16string_view alt, std::u16string_view neu, uint32_t* fehler) override;
+  bool CanMoveEintrag(std::u16string_view, std::u16string_view neu) override {
+    return !NeuVerboten.count(std::u16string(neu));
+  }
   bool DeleteDatei(std::u16string_view pfad) override;
   int64_t GetLaufwerkGroesse(std::u16string_view wurzel) override;
   uint32_t ReadDatei(std::u16string_view pfad, std::string& inhalt) override;

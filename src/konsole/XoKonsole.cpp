@@ -1,5 +1,7 @@
 #include "XoKonsole.h"
 
+#include <algorithm>
+
 #include "../platform/XoPlatform.h"
 #include "../system/XoHilfen.h"
 
@@ -7,6 +9,7 @@ bool KeinFenster = true;
 TKoordinate MaxFensterGroesse;
 TRahmen FensterRahmen;
 TKoordinate FensterGroesse;
+std::chrono::milliseconds EscAbstand{20};
 
 namespace {
 // The banner's fixed texts.
@@ -24,6 +27,12 @@ void AendereModusBit(TKanal kanal, bool setzen) {
 }
 
 bool LiesEreignis(TEingabeEreignis& e) { return System().ReadEreignis(e); }
+
+using TUhr = std::chrono::steady_clock;
+// When the walk's next Esc poll is due.
+TUhr::time_point EscFaellig;
+// However slow an ask, Esc is seen within this time.
+constexpr std::chrono::seconds EscHoechstabstand{1};
 
 // Standard input is no console, as InitKonsole found it. It stays so for the
 // whole run, so no key can come and the walk's polls need not ask before
@@ -73,6 +82,7 @@ void KonsoleWriteLn(std::u16string_view text) {
 bool IsTasteDa() { return !EingabeOhneKonsole && System().GetEreignisAnzahl() > 0; }
 
 char16_t WaitTaste() {
+  EscFaellig = {};
   TEingabeEreignis e;
   for (;;) {
     // No console to read from: the wait must end, not hang.
@@ -88,6 +98,16 @@ bool IsEscGedrueckt() {
     if (!LiesEreignis(e)) break;
     esc = e.IstTaste && e.TasteUnten && e.VirtualKey == VK_ESCAPE_;
   }
+  return esc;
+}
+
+bool IsEscFaelligUndGedrueckt() {
+  if (EscAbstand.count() == 0) return IsEscGedrueckt();
+  const auto vorher = TUhr::now();
+  if (vorher < EscFaellig) return false;
+  const bool esc = IsEscGedrueckt();
+  const auto jetzt = TUhr::now();
+  EscFaellig = jetzt + std::clamp<TUhr::duration>(100 * (jetzt - vorher), EscAbstand, EscHoechstabstand);
   return esc;
 }
 

@@ -2,6 +2,7 @@
 // size measured at start-up, and the banner.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string_view>
 
@@ -29,5 +30,13 @@ void KonsoleWriteLn(std::u16string_view text = {});
 bool IsTasteDa();
 char16_t WaitTaste();
 bool IsEscGedrueckt();
+
+// The walk's poll: IsEscGedrueckt, but asked only when EscAbstand has
+// passed since the last ask, and at least a hundred times as long as that
+// ask took, so that a console that is slow to ask (Wine's) costs a run
+// under one per cent. A key wait makes the next ask due at once. 0: ask
+// every time.
+extern std::chrono::milliseconds EscAbstand;
+bool IsEscFaelligUndGedrueckt();
 
 void WriteProgrammKopf(std::u16string_view jahre, std::u16string_view version);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "XoTestHilfen.h"
 #include "system/XoHilfen.h"
 
@@ -89,6 +91,46 @@ TEST(Konsole, WaitTasteReturnsWhenNothingCanBeRead) {
   konsole.EingabeIstKonsole = true;  // a console whose input ends
   konsole.Ereignisse = {TasteUnten(0, 0)};
   EXPECT_EQ(WaitTaste(), 0);
+}
+
+// The walk's poll asks the console at most once per EscAbstand, and a
+// hundred times as long apart as the last ask took; a key wait makes the
+// next ask due at once.
+TEST(Konsole, EscWirdNachZeitGefragt) {
+  struct TLangsam : TTestKonsole {
+    int Gefragt = 0;
+    std::chrono::milliseconds Dauer{0};
+    int GetEreignisAnzahl() override {
+      ++Gefragt;
+      std::this_thread::sleep_for(Dauer);
+      return TTestKonsole::GetEreignisAnzahl();
+    }
+  } konsole;
+  konsole.EingabeIstKonsole = true;
+  const auto alt = EscAbstand;
+  EscAbstand = std::chrono::milliseconds(100);
+  WaitTaste();  // nothing to read: returns at once, and the next ask is due
+
+  for (int i = 0; i < 1000; ++i) EXPECT_FALSE(IsEscFaelligUndGedrueckt());
+  EXPECT_EQ(konsole.Gefragt, 1);
+  konsole.Ereignisse = {TasteUnten(0x1B, 27)};
+  std::this_thread::sleep_for(std::chrono::milliseconds(110));
+  EXPECT_TRUE(IsEscFaelligUndGedrueckt());
+  EXPECT_EQ(konsole.Gefragt, 2);
+
+  konsole.Ereignisse = {TasteUnten(u'x', 'X'), TasteUnten(0x1B, 27)};
+  EXPECT_EQ(WaitTaste(), u'x');
+  EXPECT_TRUE(IsEscFaelligUndGedrueckt()) << "the Esc behind the answer to a wait";
+
+  // An ask of 5 ms: the next one is 500 ms later, not 100.
+  konsole.Dauer = std::chrono::milliseconds(5);
+  WaitTaste();
+  EXPECT_FALSE(IsEscFaelligUndGedrueckt());
+  konsole.Ereignisse = {TasteUnten(0x1B, 27)};
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_FALSE(IsEscFaelligUndGedrueckt());
+  EXPECT_EQ(konsole.Gefragt, 4);
+  EscAbstand = alt;
 }
 
 class TFensterKonsole : public TTestKonsole {

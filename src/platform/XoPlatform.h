@@ -187,8 +187,15 @@ class TSystem {
   // false (with fehler) when the listing cannot be opened.
   virtual bool ListEintraege(std::u16string_view suchpfad, std::vector<TVerzeichnisEintrag>& eintraege,
                              uint32_t& fehler) = 0;
-  // MoveFileW: fails when the new name is taken.
+  // Moves an entry to a new path: never a copy, and fails when the new path
+  // is taken (by a link whose target is missing too). A link is moved
+  // itself, or not at all.
   virtual bool MoveEintrag(std::u16string_view alt, std::u16string_view neu, uint32_t* fehler = nullptr) = 0;
+  // May the entry at the full path alt get the full path neu, as far as the
+  // names tell? false when this system would take the new name for another
+  // thing than an entry of that name (a device), when its own programs
+  // could not handle that name, or when it cannot name the entry exactly.
+  virtual bool CanMoveEintrag(std::u16string_view alt, std::u16string_view neu) = 0;
   virtual bool DeleteDatei(std::u16string_view pfad) = 0;
   // Total bytes of the volume whose root folder is given; -1 on failure.
   virtual int64_t GetLaufwerkGroesse(std::u16string_view wurzel) = 0;
@@ -256,6 +263,7 @@ class TSystemWeiterleitung : public TSystem {
   bool MoveEintrag(std::u16string_view a, std::u16string_view n, uint32_t* f) override {
     return Ziel.MoveEintrag(a, n, f);
   }
+  bool CanMoveEintrag(std::u16string_view a, std::u16string_view n) override { return Ziel.CanMoveEintrag(a, n); }
   bool DeleteDatei(std::u16string_view p) override { return Ziel.DeleteDatei(p); }
   int64_t GetLaufwerkGroesse(std::u16string_view w) override { return Ziel.GetLaufwerkGroesse(w); }
   uint32_t ReadDatei(std::u16string_view p, std::string& i) override { return Ziel.ReadDatei(p, i); }

@@ -223,8 +223,8 @@ TEST_F(BoeseEingabeTest, PfadeAnDerGrenzeVon248Zeichen) {
   EXPECT_TRUE(T.Existiert(r247 + u"a-1"));
 }
 
-// A link that leads back to its own folder: /V goes round until the path
-// limit ends it, renames every entry once, and the undo restores all.
+// A link that leads back to its own folder: /V renames it but does not
+// enter it, renames every entry once, and the undo restores all.
 TEST_F(BoeseEingabeTest, LinkSchleifeMitV) {
   Datei(u"M\\a-1.txt", "eins");
   std::error_code ec;

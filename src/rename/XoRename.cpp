@@ -75,7 +75,7 @@ void RenameEintrag(TRenameLog& log, std::u16string_view ordner, std::u16string_v
   std::u16string zeile = LogZeile(ordner);
   std::u16string_view alt = std::u16string_view(zeile).substr(0, ordner.size() + AlterName.size());
   std::u16string_view neu = std::u16string_view(zeile).substr(alt.size() + 1);
-  if (HatPfadzeichen(NeuerName)) return MeldeFehlschlag(alt, NeuerName);
+  if (HatPfadzeichen(NeuerName) || !System().CanMoveEintrag(alt, neu)) return MeldeFehlschlag(alt, NeuerName);
   // The line is on disk before the move, so a killed run leaves its renames
   // on record; without it nothing moves.
   if (!log.Vormerken(zeile)) return;

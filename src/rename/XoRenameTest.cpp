@@ -106,9 +106,12 @@ TEST_F(RenameTest, UnerlaubteZeichenScheiternBeimSystem) {
   EXPECT_TRUE(Fs.Existiert(u"C:\\M\\a_x.txt"));
 }
 
-TEST_F(RenameTest, NeuerNameMitPfadzeichenWirdNieVerschoben) {
+// A new name with a path character, or one that the system cannot give
+// (here "aNUL.txt"), fails before anything is touched.
+TEST_F(RenameTest, UnmoeglicherNeuerNameWirdNieVerschoben) {
   Fs.Ordner(u"C:\\M\\a");
-  for (std::u16string z : {u"\\", u"/", u":"}) {
+  Fs.NeuVerboten.insert(u"C:\\M\\aNUL.txt");
+  for (std::u16string z : {u"\\", u"/", u":", u"NUL"}) {
     SCOPED_TRACE(U8(z));
     Lauf.Ersetz = {u"_x", z};
     Lauf.Konsole.Ausgabe.clear();

@@ -116,7 +116,7 @@ bool IsEigeneDatei(std::u16string_view pfad, std::u16string_view programm) {
 
 // Esc stops the walk for good; once stopped, nothing polls any more.
 bool IsAbgebrochen() {
-  if (!Abbruch && IsEscGedrueckt()) Abbruch = true;
+  if (!Abbruch && IsEscFaelligUndGedrueckt()) Abbruch = true;
   return Abbruch;
 }
 
@@ -188,18 +188,20 @@ bool ScanListung(std::u16string_view ordner, TListung& l, TRenameLog& log) {
 
 // The subfolders of a folder after its renames, as GetOrdnerListe(ordner,
 // "*.*") gives them: from the folder's listing while it holds, else listed
-// anew. A folder that cannot be listed has none.
-TStringList Unterordnerliste(std::u16string_view ordner, const TListung& l, bool listungGilt) {
+// anew. A folder that cannot be listed has none. A link is never entered:
+// through a link back into the tree the walk would never end, or rename
+// entries twice, and through one out of it rename what was not named.
+TStringList Unterordnerliste(std::u16string_view ordner, TListung& l, bool listungGilt) {
   if (!listungGilt) {
     try {
-      return GetOrdnerListe(ordner, u"*.*");
+      l = ListeOrdner(ordner, u"*.*");
     } catch (const EFehler&) {
       return {};
     }
   }
   TStringList pfade;
   for (const auto& e : l.Eintraege)
-    if (IsOrdner(e)) pfade.push_back(std::u16string(ordner) + e.Name);
+    if (IsOrdner(e) && !(e.Attribute & faReparsePoint)) pfade.push_back(std::u16string(ordner) + e.Name);
   return pfade;
 }
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "../konsole/XoKonsole.h"
 #include "../program/XoLaufdaten.h"
 #include "XoFakeSystem.h"
 
@@ -12,6 +13,11 @@ using Namen = std::vector<std::u16string>;
 
 class ScanTest : public ::testing::Test {
  protected:
+  // The walk asks for Esc before every entry here, so that the tests see
+  // where it asks.
+  ScanTest() { EscAbstand = std::chrono::milliseconds(0); }
+  ~ScanTest() override { EscAbstand = FEscAbstand; }
+  const std::chrono::milliseconds FEscAbstand = EscAbstand;
   TFakeLauf Lauf;
   TFakeSystem& Fs = Lauf.Fs;
 
@@ -143,8 +149,8 @@ TEST_F(ScanTest, UnterordnerNurNachUmbenanntemOrdnerNeuGelistet) {
   Fs.Datei(u"C:\\Ziel\\a.txt");
   Lauf.Paar(u"a", u"b");
   ScanOrdnerRekursiv(u"C:\\M\\", Lauf.Protokoll());
-  EXPECT_EQ(AnzahlDateien, 3);
-  EXPECT_EQ(Fs.Aufrufe.ListEintraege, 5);  // each folder once, through the link too
+  EXPECT_EQ(AnzahlDateien, 2);
+  EXPECT_EQ(Fs.Aufrufe.ListEintraege, 4);  // each folder once; a link is not entered
 
   TFakeLauf lauf;
   Unterordner = true;
@@ -177,9 +183,9 @@ TEST_F(ScanTest, LinksZaehlenNachIhremZiel) {
   Lauf.Paar(u"_x", u"_y");
   ScanOrdnerRekursiv(u"C:\\M\\", Lauf.Protokoll());
   EXPECT_EQ(AnzahlOrdner, 1);
-  EXPECT_EQ(AnzahlDateien, 2);  // the dangling link counts as a file, the folder's file too
+  EXPECT_EQ(AnzahlDateien, 1);  // the dangling link counts as a file
   EXPECT_EQ(Fs.Baum(u"C:\\M\\"), (Namen{u"lo_y@", u"lw_y@"}));
-  EXPECT_TRUE(Fs.Existiert(u"C:\\Ziel\\a_y.txt"));  // entered through the link
+  EXPECT_TRUE(Fs.Existiert(u"C:\\Ziel\\a_x.txt"));  // not entered through the link
 
   TFakeLauf nurOrdner;
   Bereich = BereichOrdner;
@@ -187,6 +193,29 @@ TEST_F(ScanTest, LinksZaehlenNachIhremZiel) {
   nurOrdner.Fs.Link(u"C:\\M\\lw_x", u"C:\\Fehlt", true);
   ScanOrdner(u"C:\\M\\", nurOrdner.Protokoll());
   EXPECT_TRUE(nurOrdner.Fs.Existiert(u"C:\\M\\lw_x"));
+}
+
+// Links back into the tree (two to the top, one from below) and one out of
+// it: /V renames each link as an entry but enters none, so the walk ends
+// and renames every entry once, and nothing outside the tree.
+TEST_F(ScanTest, VBetrittKeinenLink) {
+  Unterordner = true;
+  Fs.Datei(u"C:\\M\\a.txt");
+  Fs.Datei(u"C:\\M\\S\\a.txt");
+  Fs.Link(u"C:\\M\\x", u"C:\\M", true);
+  Fs.Link(u"C:\\M\\y", u"C:\\M", true);
+  Fs.Link(u"C:\\M\\S\\hoch", u"C:\\M", true);
+  Fs.Link(u"C:\\M\\raus", u"C:\\Draussen", true);
+  Fs.Datei(u"C:\\Draussen\\a.txt");
+  Lauf.Paar(u"a", u"ab");
+  Lauf.Paar(u"x", u"xx");
+  ScanOrdnerRekursiv(u"C:\\M\\");
+  EXPECT_EQ(Fs.Baum(u"C:\\M\\"),
+            (Namen{u"S\\", u"S\\ab.txt", u"S\\hoch@", u"ab.txt", u"rabus@", u"xx@", u"y@"}));
+  EXPECT_EQ(Fs.Baum(u"C:\\Draussen\\"), (Namen{u"a.txt"}));
+  EXPECT_EQ(Fs.Moves.size(), 4u);
+  EXPECT_EQ(AnzahlOrdner, 2);
+  EXPECT_EQ(AnzahlDateien, 2);
 }
 
 TEST_F(ScanTest, OrdnertestNachFehlercode) {

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "XoE2e.h"
@@ -59,7 +60,7 @@ class RundlaufE2e : public TE2e {
 
   // A random tree in baum/ and a random list file; the arguments of the
   // rename run.
-  TRunde Vorbereiten(uint32_t seed, int eintraege, bool allesUmbenennen) {
+  TRunde Vorbereiten(uint32_t seed, int eintraege, bool allesUmbenennen, int links = 0) {
     std::error_code ec;
     fs::remove_all(Pfad("baum"), ec);
     fs::remove(Pfad("r.log"), ec);
@@ -69,6 +70,7 @@ class RundlaufE2e : public TE2e {
     optionen.GrossKleinPaare = !IstWine();
     optionen.WindowsNamen = IstWine();
     optionen.Eintraege = eintraege;
+    optionen.Links = links;
     auto namen = BaueZufallsBaum(zufall, Pfad("baum"), optionen);
     TZufallsListe liste = BaueZufallsListe(zufall, namen);
     if (allesUmbenennen) {
@@ -169,6 +171,35 @@ TEST_P(RundlaufE2e, ZufallsBaumUndListeKommenMitUndoZurueck) {
   std::cout << "Rundlauf: " << seeds.size() << " seeds, " << umbenannt << " with renames\n";
 }
 
+// Random trees with links among their entries (back into the tree, out of
+// it, to files, to nothing): the walk ends, renames no entry twice (no log
+// line starts where an earlier one ended), and /R gives back the tree.
+TEST_P(RundlaufE2e, ZufallsBaumMitLinksKommtMitUndoZurueck) {
+  auto seeds = Seeds(IstWine() ? std::vector<uint32_t>{31, 32} : std::vector<uint32_t>{31, 32, 33, 34, 35, 36});
+  for (uint32_t seed : seeds) {
+    SCOPED_TRACE("Seed " + std::to_string(seed));
+    TRunde runde = Vorbereiten(seed, 60, seed % 2 == 0, 8);
+    SCOPED_TRACE(runde.Liste);
+    TLauf lauf = Starte(runde.Argumente);
+    EXPECT_EQ(lauf.ExitCode, 0);
+    std::set<std::string> neuePfade;
+    if (Existiert("r.log")) {
+      std::u16string text;
+      std::string bytes = LiesDatei("r.log");
+      for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+        text += char16_t(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+      for (size_t p = 0, e; (e = text.find(u"\r\n", p)) != std::u16string::npos; p = e + 2) {
+        std::u16string zeile = text.substr(p, e - p);
+        size_t tab = zeile.find(u'\t');
+        EXPECT_FALSE(neuePfade.count(Utf16ZuUtf8(zeile.substr(0, tab)))) << "renamed twice: " << Utf16ZuUtf8(zeile);
+        neuePfade.insert(Utf16ZuUtf8(zeile.substr(tab + 1)));
+      }
+    }
+    Zurueck(runde, AlsUtf8(lauf.Ausgabe));
+    if (HasFailure()) break;
+  }
+}
+
 // The same tree is renamed and undone once whole, which gives the time a
 // run takes; then a run is killed at a random moment within that time.
 TEST_P(RundlaufE2e, AbgebrochenerLaufKommtMitUndoZurueck) {
@@ -205,11 +236,11 @@ TEST_P(RundlaufE2e, AbgebrochenerLaufKommtMitUndoZurueck) {
   std::cout << "Abbruch: " << seeds.size() << " seeds, " << mitten << " killed in the middle of the walk\n";
 }
 
-// Links under /V: one back to its own folder, which the walk goes round
-// until the path length ends it, and one to a folder outside the tree. The
-// program renames a link itself and never its target; under Wine, which
-// would move the target instead, the link is refused with the rename step's
-// message. The undo brings back every name, and the folder outside stays.
+// Links under /V: one back to its own folder and one to a folder outside
+// the tree. Neither is entered. The program renames a link itself and never
+// its target; under Wine, which would move the target instead, the link is
+// refused with the rename step's message. The undo brings back every name,
+// and the folder outside stays as it is.
 TEST_P(RundlaufE2e, LinksMitV) {
   SchreibeDatei("baum/a-1.txt", "eins");
   SchreibeDatei("draussen-z/b-2.txt", "zwei");
@@ -220,10 +251,10 @@ TEST_P(RundlaufE2e, LinksMitV) {
   TLauf lauf = Starte({WinPfad("baum\\*.*"), "/V", "/L:" + WinPfad("liste.dat"), "/E:" + WinPfad("r.log")});
   std::string ausgabe = AlsUtf8(lauf.Ausgabe);
   EXPECT_EQ(lauf.ExitCode, 0);
-  EXPECT_TRUE(Existiert("draussen-z/b_2.txt")) << ausgabe;  // entered through the link
+  EXPECT_TRUE(Existiert("draussen-z/b-2.txt")) << ausgabe;  // not entered through the link
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Pfad(IstWine() ? "baum/hin-aus" : "baum/hin_aus")))) << ausgabe;
-  EXPECT_NE(ausgabe.find(IstWine() ? "Umbenannte Dateien: 2  |  Umbenannte Ordner: 0"
-                                   : "Umbenannte Dateien: 2  |  Umbenannte Ordner: 2"),
+  EXPECT_NE(ausgabe.find(IstWine() ? "Umbenannte Dateien: 1  |  Umbenannte Ordner: 0"
+                                   : "Umbenannte Dateien: 1  |  Umbenannte Ordner: 2"),
             std::string::npos)
       << ausgabe;
   TLauf undo = Starte({"/R", "/E:" + WinPfad("r.log")});

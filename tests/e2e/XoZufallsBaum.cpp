@@ -239,12 +239,36 @@ unsigned long DosAttribute(const fs::path& pfad) {
   return wert & 0x6;
 }
 
+void BaueLinks(std::mt19937& z, const fs::path& wurzel, int anzahl, std::set<std::string>& namen) {
+  std::vector<fs::path> ordner = {wurzel}, dateien;
+  for (auto& e : fs::recursive_directory_iterator(wurzel))
+    (e.is_directory() ? ordner : dateien).push_back(e.path());
+  for (int i = 0; i < anzahl; ++i) {
+    const fs::path& hier = Eines(z, ordner);
+    std::string name = Verbinde(NamensTeile(z)) + " L" + std::to_string(i);
+    fs::path ziel;
+    switch (Zahl(z, 0, 6)) {
+      case 0: ziel = "."; break;
+      case 1: ziel = ".."; break;
+      case 2: ziel = fs::relative(wurzel, hier); break;
+      case 3: ziel = fs::relative(Eines(z, ordner), hier); break;
+      case 4: ziel = dateien.empty() ? fs::path(".") : fs::relative(Eines(z, dateien), hier); break;
+      case 5: ziel = fs::relative(wurzel.parent_path(), hier); break;
+      default: ziel = "nirgends"; break;
+    }
+    if (ziel.empty()) ziel = ".";
+    fs::create_symlink(ziel, hier / fs::u8path(name));
+    namen.insert(name);
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> BaueZufallsBaum(std::mt19937& zufall, const fs::path& wurzel,
                                          const TZufallsOptionen& optionen) {
   TBauer bauer{zufall, optionen, {}, 0};
   bauer.Ordner(wurzel, 0, optionen.Eintraege);
+  if (optionen.Links > 0) BaueLinks(zufall, wurzel, optionen.Links, bauer.Namen);
   return {bauer.Namen.begin(), bauer.Namen.end()};
 }
 

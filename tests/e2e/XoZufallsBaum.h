@@ -19,6 +19,10 @@ struct TZufallsOptionen {
   // Roughly how many entries the tree gets.
   int Eintraege = 40;
   int Tiefe = 3;
+  // Symbolic links put into random folders of the finished tree: to the
+  // folder itself, its parent, the top, another folder, a file, the folder
+  // that holds the tree, or nothing.
+  int Links = 0;
 };
 
 // A list file as text lines "S ..." / "E ...", and the bytes of the file in

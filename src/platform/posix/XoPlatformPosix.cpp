@@ -587,6 +587,9 @@ class TPosixSystem : public TSystem {
     return false;
   }
 
+  // Linux keeps every name that the Windows view can give exactly.
+  bool CanMoveEintrag(std::u16string_view, std::u16string_view) override { return true; }
+
   bool DeleteDatei(std::u16string_view pfad) override {
     FModus.Vergessen();
     std::string nativ;

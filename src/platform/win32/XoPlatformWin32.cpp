@@ -17,14 +17,88 @@ const wchar_t* W(const std::u16string& s) { return reinterpret_cast<const wchar_
 wchar_t* W(std::u16string& s) { return reinterpret_cast<wchar_t*>(s.data()); }
 std::u16string U16(const wchar_t* s) { return std::u16string(reinterpret_cast<const char16_t*>(s)); }
 
-// A path as the C string the API takes. A path holding U+0000 is refused:
-// the API would silently cut it there and act on another entry.
-std::optional<std::u16string> CPfad(std::u16string_view pfad) {
-  if (pfad.find(u'\0') != std::u16string_view::npos) {
-    SetLastError(ERROR_INVALID_NAME);
-    return std::nullopt;
+// Wine is known by the function that its ntdll exports and Windows' lacks.
+bool IstWine() {
+  static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  return wine;
+}
+
+char16_t GrossAscii(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
+
+// CON, PRN, AUX, NUL, COM0-9, LPT0-9 (also with the digits 1-3 raised),
+// CONIN$ and CONOUT$, in any letter case and with any extension: Win32
+// takes such a name in a plain path for a device, not for a file.
+bool IsGeraetename(std::u16string_view name) {
+  std::u16string basis(name.substr(0, name.find(u'.')));
+  while (!basis.empty() && basis.back() == u' ') basis.pop_back();
+  for (auto& c : basis) c = GrossAscii(c);
+  if (basis == u"CON" || basis == u"PRN" || basis == u"AUX" || basis == u"NUL" || basis == u"CONIN$" ||
+      basis == u"CONOUT$")
+    return true;
+  if (basis.size() != 4 || (basis.substr(0, 3) != u"COM" && basis.substr(0, 3) != u"LPT")) return false;
+  char16_t ziffer = basis[3];
+  return (ziffer >= u'0' && ziffer <= u'9') || ziffer == u'\u00b9' || ziffer == u'\u00b2' || ziffer == u'\u00b3';
+}
+
+// Win32 drops a "." or " " at the end of a name in a plain path.
+bool EndetMitPunktOderLeer(std::u16string_view name) {
+  return !name.empty() && (name.back() == u'.' || name.back() == u' ');
+}
+
+bool HatWildcards(std::u16string_view name) { return name.find_first_of(u"*?") != std::u16string_view::npos; }
+
+// The length of the root of a full path, "X:\" or "\\server\share\"; 0 for
+// every other path (relative, with "/", "\\?\" or "\\.\").
+size_t VollerWurzel(std::u16string_view pfad) {
+  if (pfad.find(u'/') != std::u16string_view::npos) return 0;
+  if (pfad.size() >= 3 && pfad[1] == u':' && pfad[2] == u'\\' && GrossAscii(pfad[0]) >= u'A' &&
+      GrossAscii(pfad[0]) <= u'Z')
+    return 3;
+  if (pfad.size() < 3 || pfad.substr(0, 2) != u"\\\\" || pfad[2] == u'?' || pfad[2] == u'.') return 0;
+  size_t server = pfad.find(u'\\', 2);
+  size_t share = server == std::u16string_view::npos ? server : pfad.find(u'\\', server + 1);
+  return share == std::u16string_view::npos ? 0 : share + 1;
+}
+
+// Does a full path name an entry that only its "\\?\" form reaches: a name
+// in it ends in "." or " ", or its last name is a device name? Such a path
+// must hold no "." or ".." and no empty name, since that form takes every
+// name literally.
+bool BrauchtLangform(std::u16string_view pfad) {
+  size_t wurzel = VollerWurzel(pfad);
+  if (wurzel == 0) return false;
+  bool noetig = false;
+  std::u16string_view rest = pfad.substr(wurzel);
+  while (!rest.empty()) {
+    size_t ende = rest.find(u'\\');
+    std::u16string_view name = rest.substr(0, ende);
+    bool letzter = ende == std::u16string_view::npos || ende + 1 == rest.size();
+    if (name.empty() || name == u"." || name == u"..") return false;
+    if (!HatWildcards(name) && (EndetMitPunktOderLeer(name) || (letzter && IsGeraetename(name)))) noetig = true;
+    rest = letzter ? std::u16string_view() : rest.substr(ende + 1);
   }
-  return std::u16string(pfad);
+  return noetig;
+}
+
+std::u16string LangForm(std::u16string_view pfad) {
+  if (pfad[1] == u':') return u"\\\\?\\" + std::u16string(pfad);
+  return u"\\\\?\\UNC" + std::u16string(pfad.substr(1));
+}
+
+// A path holding U+0000 is refused: the API would silently cut it there
+// and act on another entry.
+bool HatNull(std::u16string_view pfad) {
+  if (pfad.find(u'\0') == std::u16string_view::npos) return false;
+  SetLastError(ERROR_INVALID_NAME);
+  return true;
+}
+
+// A path as the C string the API takes. A full path that a plain path would
+// not reach exactly goes in its "\\?\" form, so that every call acts on the
+// entry that the path names, never on another.
+std::optional<std::u16string> CPfad(std::u16string_view pfad) {
+  if (HatNull(pfad)) return std::nullopt;
+  return BrauchtLangform(pfad) ? LangForm(pfad) : std::u16string(pfad);
 }
 
 // Closes a kernel handle when it goes away.
@@ -43,11 +117,61 @@ class THandle {
   HANDLE FH;
 };
 
-// A link that cannot be opened as itself: Wine shows a Unix symbolic link
-// as a reparse point, but opens and moves its target, so MoveFileW would
-// carry the target (a folder from anywhere) to the link's new name and leave
-// the link behind. Windows opens the link itself and moves the link.
+// The full path of what a handle stands for, links resolved; empty on failure.
+std::u16string EndgueltigerPfad(HANDLE h) {
+  std::u16string pfad(MAX_PATH, u'\0');
+  for (;;) {
+    DWORD n = GetFinalPathNameByHandleW(h, W(pfad), DWORD(pfad.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0) return {};
+    if (n < pfad.size()) {
+      pfad.resize(n);
+      return pfad;
+    }
+    pfad.resize(n);
+  }
+}
+
+HANDLE OeffneZumLesen(const std::u16string& pfad, DWORD zugriff) {
+  return CreateFileW(W(pfad), zugriff, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// The final path of what a path opens, links resolved; empty when it
+// cannot be opened.
+std::u16string EndgueltigerPfad(const std::u16string& pfad) {
+  THandle h(OeffneZumLesen(pfad, FILE_READ_ATTRIBUTES));
+  return h.Gueltig() ? EndgueltigerPfad(h.Get()) : std::u16string();
+}
+
+// Equal but for letter case, as the system compares names.
+bool IsGleich(const std::u16string& a, const std::u16string& b) {
+  return CompareStringOrdinal(W(a), int(a.size()), W(b), int(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+// Under Wine a path reaches the entry itself when the final path of what
+// it opens is the final path of its folder followed by its name: Wine
+// resolves every link as it opens a path, and shows a Unix symbolic link
+// to a file as a plain file. (Wine's final path drops a "." or " " at the
+// end of the name.) What cannot be opened is taken for the entry itself.
+bool IsWineLink(const std::u16string& pfad) {
+  size_t schnitt = pfad.find_last_of(u'\\');
+  if (schnitt == std::u16string::npos) return false;
+  std::u16string eintrag = EndgueltigerPfad(pfad), ordner = EndgueltigerPfad(pfad.substr(0, schnitt + 1));
+  if (eintrag.empty() || ordner.empty()) return false;
+  if (ordner.back() != u'\\') ordner += u'\\';
+  std::u16string name = pfad.substr(schnitt + 1);
+  while (EndetMitPunktOderLeer(name)) name.pop_back();
+  ordner += name;
+  return !IsGleich(eintrag, ordner);
+}
+
+// A link that cannot be moved as itself. Windows opens and moves a link
+// itself. Wine opens and moves its target, so MoveFileExW would carry the
+// target (a file or folder from anywhere) to the link's new name and leave
+// the link behind; it shows a link to a folder as a reparse point that it
+// cannot open as itself, and a link to a file as a plain file.
 bool IsFremderLink(const std::u16string& pfad) {
+  if (IstWine()) return IsWineLink(pfad);
   DWORD a = GetFileAttributesW(W(pfad));
   if (a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
   THandle h(CreateFileW(W(pfad), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -55,6 +179,16 @@ bool IsFremderLink(const std::u16string& pfad) {
   BY_HANDLE_FILE_INFORMATION info;
   return !h.Gueltig() || !GetFileInformationByHandle(h.Get(), &info) ||
          !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// Is the new path taken by an entry that Wine does not show? Wine hides a
+// Unix symbolic link whose target is missing, and its move replaces such a
+// link even without MOVEFILE_REPLACE_EXISTING. Creating the path exclusively
+// finds every entry there; the file made for the test goes when it closes.
+bool IsVerdecktBelegt(const std::u16string& pfad) {
+  THandle probe(CreateFileW(W(pfad), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+  DWORD fehler = probe.Gueltig() ? 0 : GetLastError();
+  return fehler == ERROR_FILE_EXISTS || fehler == ERROR_ALREADY_EXISTS;
 }
 
 HANDLE StdHandle(TKanal kanal) {
@@ -98,25 +232,6 @@ uint32_t SchreibeAlles(HANDLE h, std::string_view bytes) {
 }
 
 // --- Files ----------------------------------------------------------------------
-
-HANDLE OeffneZumLesen(const std::u16string& pfad, DWORD zugriff) {
-  return CreateFileW(W(pfad), zugriff, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-}
-
-// The full path of what a handle stands for, links resolved; empty on failure.
-std::u16string EndgueltigerPfad(HANDLE h) {
-  std::u16string pfad(MAX_PATH, u'\0');
-  for (;;) {
-    DWORD n = GetFinalPathNameByHandleW(h, W(pfad), DWORD(pfad.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (n == 0) return {};
-    if (n < pfad.size()) {
-      pfad.resize(n);
-      return pfad;
-    }
-    pfad.resize(n);
-  }
-}
 
 uint32_t LiesAlles(HANDLE h, std::string& inhalt) {
   std::string daten;
@@ -308,14 +423,15 @@ class TWin32System : public TSystem {
   std::u16string GetFullPath(std::u16string_view pfad, uint32_t& fehler) override {
     fehler = 0;
     if (pfad.empty()) return {};
-    auto c = CPfad(pfad);
-    if (!c) {
+    if (HatNull(pfad)) {
       fehler = GetLastError();
       return {};
     }
+    // The system's own expansion, never in the "\\?\" form.
+    std::u16string c(pfad);
     std::u16string voll(MAX_PATH, u'\0');
     for (;;) {
-      DWORD n = GetFullPathNameW(W(*c), DWORD(voll.size()), W(voll), nullptr);
+      DWORD n = GetFullPathNameW(W(c), DWORD(voll.size()), W(voll), nullptr);
       if (n == 0) {
         fehler = GetLastError();
         return {};
@@ -383,16 +499,31 @@ class TWin32System : public TSystem {
     return true;
   }
 
+  // Never a copy (MoveFileW copies across volumes) and never a replacement.
   bool MoveEintrag(std::u16string_view alt, std::u16string_view neu, uint32_t* fehler) override {
     auto a = CPfad(alt);
     auto n = a ? CPfad(neu) : std::nullopt;
-    if (a && IsFremderLink(*a)) {
-      if (fehler) *fehler = ERROR_NOT_SUPPORTED;
-      return false;
-    }
-    bool ok = a && n && MoveFileW(W(*a), W(*n));
-    if (fehler) *fehler = ok ? 0 : GetLastError();
-    return ok;
+    DWORD code = 0;
+    if (!a || !n)
+      code = GetLastError();
+    else if (IsFremderLink(*a))
+      code = ERROR_NOT_SUPPORTED;
+    else if (IstWine() && !IsGleich(*a, *n) && IsVerdecktBelegt(*n))
+      code = ERROR_ALREADY_EXISTS;
+    else if (!MoveFileExW(W(*a), W(*n), 0))
+      code = GetLastError();
+    if (fehler) *fehler = code;
+    return code == 0;
+  }
+
+  // A device name would name the device, and a name ending in "." or " "
+  // is one that most Windows programs cannot open. Under Wine a name that
+  // is not valid UTF-8 on disk shows as U+FFFD, and a path with it reaches
+  // whichever entry Wine finds first.
+  bool CanMoveEintrag(std::u16string_view alt, std::u16string_view neu) override {
+    std::u16string_view name = neu.substr(neu.find_last_of(u"\\:") + 1);
+    if (IsGeraetename(name) || EndetMitPunktOderLeer(name)) return false;
+    return !(IstWine() && alt.find(u'\uFFFD') != std::u16string_view::npos);
   }
 
   bool DeleteDatei(std::u16string_view pfad) override {
