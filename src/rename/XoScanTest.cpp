@@ -209,7 +209,7 @@ TEST_F(ScanTest, VBetrittKeinenLink) {
   Fs.Datei(u"C:\\Draussen\\a.txt");
   Lauf.Paar(u"a", u"ab");
   Lauf.Paar(u"x", u"xx");
-  ScanOrdnerRekursiv(u"C:\\M\\");
+  ScanOrdnerRekursiv(u"C:\\M\\", Lauf.Protokoll());
   EXPECT_EQ(Fs.Baum(u"C:\\M\\"),
             (Namen{u"S\\", u"S\\ab.txt", u"S\\hoch@", u"ab.txt", u"rabus@", u"xx@", u"y@"}));
   EXPECT_EQ(Fs.Baum(u"C:\\Draussen\\"), (Namen{u"a.txt"}));

@@ -547,7 +547,7 @@ TEST_F(Win32Namen, NeueNamenDieWindowsNichtAlsDateinamenBehaelt) {
       Lauf.Log.clear();
       Lauf.Konsole.Ausgabe.clear();
       const std::u16string ordner = langform ? Lang(T.Pfad()) : T.Pfad();
-      RenameEintrag(ordner, u"quelle", false);
+      RenameEintrag(Lauf.Protokoll(), ordner, u"quelle", false);
       if (f.Erlaubt) {
         EXPECT_EQ(Lauf.Log, (TStringList{ordner + u"quelle\t" + ordner + f.Neu}));
         EXPECT_TRUE(IstDatei(T.Pfad() + f.Neu));
@@ -585,7 +585,7 @@ TEST_F(Win32Namen, NamenMitPunktLeerzeichenOderGeraetWerdenGenauErreicht) {
   Unterordner = true;
   Lauf.Paar(u"cc", u"Q");
   Lauf.Paar(u"CON", u"KON");
-  ScanOrdnerRekursiv(p);
+  ScanOrdnerRekursiv(p, Lauf.Protokoll());
   TStringList log = Lauf.Log;
   std::sort(log.begin(), log.end());  // files in the system's listing order
   EXPECT_EQ(log, (TStringList{p + u"CON\t" + p + u"KON", p + u"cc\t" + p + u"Q",
