@@ -21,7 +21,7 @@ x86_64-w64-mingw32-objdump -h umbenenner.exe | grep -q '\.debug' && fehler "the 
 x86_64-w64-mingw32-objdump -t umbenenner.exe | grep -q 'no symbols' || fehler "the .exe has a symbol table"
 
 # The version resource, read back from the .exe.
-rc=$(x86_64-w64-mingw32-windres -i umbenenner.exe -O rc)
+rc=$(x86_64-w64-mingw32-windres -i umbenenner.exe -O rc) || fehler "the .exe has no version resource"
 wert() { sed -n "s/^ *VALUE \"$1\", \"\(.*\)\"\$/\1/p" <<<"$rc"; }
 haupt=${version%%.*}
 neben=${version#*.}
