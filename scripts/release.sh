@@ -11,11 +11,13 @@ installiere_pakete build-essential cmake googletest libicu-dev g++-mingw-w64-x86
 jobs=$(nproc)
 # Debian's hardening flags for the native program.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release \
+# cpack would build every target, the tests too; the two needed are built here.
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build build-release --target umbenenner xo_paketdateien -j "$jobs"
-cmake -S . -B build-release-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build-release-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
 cmake --build build-release-win --target umbenenner xo_paketdateien -j "$jobs"
 
 mkdir -p dist
