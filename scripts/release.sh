@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 . scripts/pakete.sh
-installiere_pakete build-essential cmake googletest libicu-dev g++-mingw-w64-x86-64-posix dpkg-dev lintian
+installiere_pakete build-essential cmake googletest libicu-dev g++-mingw-w64-x86-64-posix dpkg-dev file lintian
 
 jobs=$(nproc)
 # Debian's hardening flags for the native program.
