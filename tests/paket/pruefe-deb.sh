@@ -7,14 +7,15 @@ set -euo pipefail
 . "$(dirname "$0")/gemeinsam.sh"
 deb=$(realpath "$1")
 version=$2
+architektur=$(dpkg --print-architecture)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-[ "$(basename "$deb")" = "umbenenner_${version}_amd64.deb" ] || fehler "package name $(basename "$deb")"
+[ "$(basename "$deb")" = "umbenenner_${version}_${architektur}.deb" ] || fehler "package name $(basename "$deb")"
 feld() { dpkg-deb -f "$deb" "$1"; }
 [ "$(feld Package)" = umbenenner ] || fehler "Package: $(feld Package)"
 [ "$(feld Version)" = "$version" ] || fehler "Version: $(feld Version)"
-[ "$(feld Architecture)" = amd64 ] || fehler "Architecture: $(feld Architecture)"
+[ "$(feld Architecture)" = "$architektur" ] || fehler "Architecture: $(feld Architecture)"
 # Computed by dpkg-shlibdeps: ICU, the C and C++ libraries.
 for bibliothek in libc6 libstdc++6 libicu; do
   feld Depends | grep -q "$bibliothek" || fehler "Depends lacks $bibliothek: $(feld Depends)"
