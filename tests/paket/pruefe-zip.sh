@@ -19,6 +19,12 @@ cd "$tmp/paket"
 
 x86_64-w64-mingw32-objdump -h umbenenner.exe | grep -q '\.debug' && fehler "the .exe carries debug information"
 x86_64-w64-mingw32-objdump -t umbenenner.exe | grep -q 'no symbols' || fehler "the .exe has a symbol table"
+# Linked statically: it needs no DLL that Windows does not bring along.
+dlls=$(x86_64-w64-mingw32-objdump -p umbenenner.exe | sed -n 's/^\tDLL Name: //p' | tr 'a-z' 'A-Z' | sort | tr '\n' ' ')
+[ -n "$dlls" ] || fehler "no imports found in the .exe"
+for dll in $dlls; do
+  case $dll in KERNEL32.DLL | USER32.DLL | MSVCRT.DLL | ADVAPI32.DLL) ;; *) fehler "the .exe needs $dll" ;; esac
+done
 
 # The version resource, read back from the .exe.
 rc=$(x86_64-w64-mingw32-windres -i umbenenner.exe -O rc) || fehler "the .exe has no version resource"
