@@ -9,9 +9,6 @@
 
 void ScanOrdner(std::u16string_view ordner);
 void ScanOrdnerRekursiv(std::u16string_view ordner);
-// Full paths of the folders / non-folders in ordner whose names match.
-// Raise EFehler when the folder may not be listed or the pattern is invalid.
+// Full paths of the folders in ordner whose names match. Raises EFehler
+// when the folder may not be listed or the pattern is invalid.
 TStringList GetOrdnerListe(std::u16string_view ordner, std::u16string_view muster);
-TStringList GetDateiListe(std::u16string_view ordner, std::u16string_view muster);
-// The folder test: is the entry at this full path a folder?
-bool IstOrdnerEintrag(std::u16string_view pfad);
