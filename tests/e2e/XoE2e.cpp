@@ -204,14 +204,15 @@ TLauf StarteMitTerminal(const TStart& start, int zeilen, int spalten, const std:
 
 std::string Utf8ZuAnsi(const std::string& utf8) {
   std::string r;
-  for (size_t i = 0, n; i < utf8.size(); i += n ? n : 1) {
+  for (size_t i = 0; i < utf8.size();) {
     char32_t cp;
-    n = LiesUtf8(utf8, i, cp);
+    const size_t n = LiesUtf8(utf8, i, cp);
     if (n == 0) cp = U'\uFFFD';
+    i += n ? n : 1;
     char zeichen = '?';
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) zeichen = char(cp);
-    for (int i = 0; i < 32; ++i)
-      if (Cp1252Hoch[i] != 0 && Cp1252Hoch[i] == cp) zeichen = char(0x80 + i);
+    for (int k = 0; k < 32; ++k)
+      if (Cp1252Hoch[k] != 0 && Cp1252Hoch[k] == cp) zeichen = char(0x80 + k);
     r += zeichen;
   }
   return r;
