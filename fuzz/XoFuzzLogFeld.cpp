@@ -9,7 +9,7 @@ class TUndoSystem : public TFuzzSystem {
  public:
   int64_t GetAttribute(std::u16string_view, bool, uint32_t* f) override {
     if (f) *f = Da ? 0 : WinFehler::FileNotFound;
-    return Da ? faNormal : -1;
+    return Da ? int64_t{faNormal} : -1;
   }
   bool Da = false;
 };
