@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/XoPlatzhalter.h"
 #include "program/XoLaufdaten.h"
 #include "rename/XoLogdatei.h"
 #include "system/XoHilfen.h"
@@ -118,27 +119,6 @@ bool IsUngueltigerName(std::u16string_view name) {
   return name.empty();
 }
 
-// "*" and "?" as the listing knows them, letter case by the switch.
-bool PasstWild(std::u16string_view name, std::u16string_view muster, bool grossKleinEgal) {
-  auto gleich = [&](char16_t a, char16_t b) { return grossKleinEgal ? UpCaseAscii(a) == UpCaseAscii(b) : a == b; };
-  size_t n = 0, m = 0, sternM = std::u16string_view::npos, sternN = 0;
-  while (n < name.size()) {
-    if (m < muster.size() && muster[m] == u'*') {
-      sternM = m++;
-      sternN = n;
-    } else if (m < muster.size() && (muster[m] == u'?' || gleich(muster[m], name[n]))) {
-      ++m;
-      ++n;
-    } else if (sternM != std::u16string_view::npos) {
-      m = sternM + 1;
-      n = ++sternN;
-    } else {
-      return false;
-    }
-  }
-  while (m < muster.size() && muster[m] == u'*') ++m;
-  return m == muster.size();
-}
 }  // namespace
 
 TFakeSystem::TFakeSystem(TSystem& weiter) : TSystemWeiterleitung(weiter), FVorher(&System()) {
@@ -337,7 +317,7 @@ bool TFakeSystem::ListEintraege(std::u16string_view suchpfad, std::vector<TVerze
     return false;
   }
   auto nimm = [&](std::u16string_view name, const TKnoten& k) {
-    if (PasstWild(name, muster, GrossKleinEgal))
+    if (PasstPlatzhalter(name, muster, GrossKleinEgal))
       eintraege.push_back({std::u16string(name), k.Gelesen(), int64_t(k.Inhalt->size())});
   };
   if (ordner->Eltern) {
@@ -487,14 +467,11 @@ void TFakeSystem::Entferne(TKnoten* k) {
 
 TFakeLauf::TFakeLauf() {
   Fs.Ordner(u"C:\\Bin");
+  ResetLaufdaten();
   Indatei = u"C:\\M\\*.*";
   Bereich = BereichDateien | BereichOrdner;
-  GrossKlein = Ruecksetzen = Unterordner = Abbruch = false;
   Logdatei = u"C:\\Bin\\umbenenner.log";
   Listendatei = u"C:\\Bin\\umbenenner.dat";
-  AnzahlDateien = AnzahlOrdner = 0;
-  AlterName.clear();
-  NeuerName.clear();
   LogListe = &Log;
   ErsetzListe = &Ersetz;
 }

@@ -22,16 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Utf16Bytes(std::u16string_view text) {
-  std::string b(2 + 2 * text.size(), '\0');
-  b[0] = '\xFF';
-  b[1] = '\xFE';
-  for (size_t i = 0; i < text.size(); ++i) {
-    b[2 + 2 * i] = static_cast<char>(text[i] & 0xFF);
-    b[3 + 2 * i] = static_cast<char>(text[i] >> 8);
-  }
-  return b;
-}
+std::string Utf16Bytes(std::u16string_view text) { return "\xFF\xFE" + EncodeUtf16LE(text); }
 
 // The system of one run, with hooks before and after every listing.
 class TBoeseSystem : public TProgrammSystem {

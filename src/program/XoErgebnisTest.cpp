@@ -27,16 +27,11 @@ namespace {
 class ErgebnisTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetLaufdaten();
     Indatei = u"Z:\\m\\*.mp3";
     Bereich = 3;
-    GrossKlein = false;
-    Unterordner = false;
-    Ruecksetzen = false;
-    Abbruch = false;
     Listendatei = u"liste.dat";
     Logdatei = u"Z:\\bin\\umbenenner.log";
-    AnzahlDateien = 0;
-    AnzahlOrdner = 0;
   }
   TTestKonsole Konsole;
 };

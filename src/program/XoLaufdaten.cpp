@@ -15,3 +15,14 @@ std::u16string NeuerName;
 TStringList* LogListe = nullptr;
 TStringList* ErsetzListe = nullptr;
 uint32_t AlterFehlermodus = 0;
+
+void ResetLaufdaten() {
+  Indatei.clear();
+  Bereich = 0;
+  GrossKlein = Ruecksetzen = Unterordner = Abbruch = false;
+  Logdatei.clear();
+  Listendatei.clear();
+  AnzahlDateien = AnzahlOrdner = 0;
+  AlterName.clear();
+  NeuerName.clear();
+}

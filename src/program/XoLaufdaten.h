@@ -25,3 +25,8 @@ extern std::u16string NeuerName;
 extern TStringList* LogListe;       // exists only while RunUmbenennung runs
 extern TStringList* ErsetzListe;    // search at even, replacement at odd index
 extern uint32_t AlterFehlermodus;
+
+// Puts the settings, counters and work texts back to their start values.
+// The two lists belong to RunUmbenennung and the old error mode to the
+// main block: they stay as they are.
+void ResetLaufdaten();

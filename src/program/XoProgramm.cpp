@@ -80,17 +80,10 @@ void ShowFehler(const std::u16string& typ, const std::u16string& meldung) {
 }  // namespace
 
 void InitProgramm() {
-  Abbruch = false;
-  Indatei.clear();
-  Bereich = 0;
+  ResetLaufdaten();
   std::u16string programm = System().GetProgrammPfad();
   Logdatei = ChangeFileExt(programm, u".log");
   Listendatei = ChangeFileExt(programm, u".dat");
-  GrossKlein = false;
-  Ruecksetzen = false;
-  Unterordner = false;
-  AnzahlOrdner = 0;
-  AnzahlDateien = 0;
   KonsoleWriteLn();
   WriteProgrammKopf(Jahre, Version);
   KonsoleWriteLn();

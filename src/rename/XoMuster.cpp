@@ -1,5 +1,6 @@
 #include "XoMuster.h"
 
+#include "../platform/XoPlatzhalter.h"
 #include "../system/XoHilfen.h"
 
 namespace {
@@ -79,29 +80,13 @@ bool TMuster::PasstElement(const TElement& e, char16_t c) const {
   }
 }
 
-// Every element but Stern takes one character. On a mismatch the last Stern
-// takes one character more and the match goes on behind it.
+// Every element but Stern takes one character.
 bool TMuster::Passt(std::u16string_view name) const {
   if (!FGueltig) throw EFehler(u"EMaskException", Format(u"\"%s\" ist keine gültige Maske", {FText}));
   if (FAlles) return true;
-  size_t e = 0, n = 0;
-  size_t sternE = std::u16string_view::npos, sternN = 0;
-  while (n < name.size()) {
-    if (e < FElemente.size() && FElemente[e].Art == TArt::Stern) {
-      sternE = e++;
-      sternN = n;
-    } else if (e < FElemente.size() && PasstElement(FElemente[e], name[n])) {
-      ++e;
-      ++n;
-    } else if (sternE != std::u16string_view::npos) {
-      e = sternE + 1;
-      n = ++sternN;
-    } else {
-      return false;
-    }
-  }
-  while (e < FElemente.size() && FElemente[e].Art == TArt::Stern) ++e;
-  return e == FElemente.size();
+  return PasstMitSternen(
+      FElemente.size(), name.size(), [&](size_t e) { return FElemente[e].Art == TArt::Stern; },
+      [&](size_t e, size_t n) { return PasstElement(FElemente[e], name[n]); });
 }
 
 bool PasstZuMuster(std::u16string_view name, std::u16string_view muster) { return TMuster(muster).Passt(name); }

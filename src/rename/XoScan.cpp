@@ -210,12 +210,6 @@ TStringList GetOrdnerListe(std::u16string_view ordner, std::u16string_view muste
   return PfadeDerArt(ordner, ListeOrdner(ordner, muster), TArt::Ordner);
 }
 
-TStringList GetDateiListe(std::u16string_view ordner, std::u16string_view muster) {
-  return PfadeDerArt(ordner, ListeOrdner(ordner, muster), TArt::Datei);
-}
-
-bool IstOrdnerEintrag(std::u16string_view pfad) { return PruefeOrdner(pfad).IstOrdner; }
-
 // The listing is complete before the first rename, so the walk never meets a
 // name it gave itself. A folder that cannot be listed contributes nothing.
 void ScanOrdner(std::u16string_view ordner, TRenameLog& log) {

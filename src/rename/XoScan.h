@@ -12,9 +12,6 @@ class TRenameLog;
 // The renames go on record in log; the walk ends when the log fails.
 void ScanOrdner(std::u16string_view ordner, TRenameLog& log);
 void ScanOrdnerRekursiv(std::u16string_view ordner, TRenameLog& log);
-// Full paths of the folders / non-folders in ordner whose names match.
-// Raise EFehler when the folder may not be listed or the pattern is invalid.
+// Full paths of the folders in ordner whose names match. Raises EFehler
+// when the folder may not be listed or the pattern is invalid.
 TStringList GetOrdnerListe(std::u16string_view ordner, std::u16string_view muster);
-TStringList GetDateiListe(std::u16string_view ordner, std::u16string_view muster);
-// The folder test: is the entry at this full path a folder?
-bool IstOrdnerEintrag(std::u16string_view pfad);

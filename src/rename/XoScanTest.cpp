@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "../konsole/XoKonsole.h"
 #include "../program/XoLaufdaten.h"
@@ -218,15 +219,26 @@ TEST_F(ScanTest, VBetrittKeinenLink) {
   EXPECT_EQ(AnzahlDateien, 2);
 }
 
+// Only folders are renamed here, so the walk's folder test decides alone.
+// It goes by the error code: an entry gone since the listing is no folder,
+// one whose attributes may not be read counts as one.
 TEST_F(ScanTest, OrdnertestNachFehlercode) {
-  Fs.Ordner(u"C:\\M\\o");
-  Fs.Datei(u"C:\\M\\d");
-  Fs.AttributFehler.insert(u"C:\\M\\gesperrt");
-  EXPECT_TRUE(IstOrdnerEintrag(u"C:\\M\\o"));
-  EXPECT_FALSE(IstOrdnerEintrag(u"C:\\M\\d"));
-  EXPECT_FALSE(IstOrdnerEintrag(u"C:\\M\\fehlt"));
-  EXPECT_FALSE(IstOrdnerEintrag(u"C:\\Fehlt\\fehlt"));
-  EXPECT_TRUE(IstOrdnerEintrag(u"C:\\M\\gesperrt"));  // access denied counts as a folder
+  Bereich = BereichOrdner;
+  Fs.Ordner(u"C:\\M\\o_x");
+  Fs.Ordner(u"C:\\M\\weg_x");
+  Fs.Datei(u"C:\\M\\gesperrt_x");
+  Fs.Datei(u"C:\\M\\d_x");
+  Fs.AttributFehler.insert(u"C:\\M\\gesperrt_x");
+  bool weg = false;
+  Fs.NachMove = [&](std::u16string_view, std::u16string_view) {
+    if (!std::exchange(weg, true)) Fs.MoveEintrag(u"C:\\M\\weg_x", u"C:\\Weg", nullptr);
+  };
+  Lauf.Paar(u"_x", u"_y");
+  ScanOrdner(u"C:\\M\\", Lauf.Protokoll());
+  EXPECT_EQ(Fs.Moves, (Namen{u"C:\\M\\o_x>C:\\M\\o_y", u"C:\\M\\weg_x>C:\\Weg",
+                             u"C:\\M\\gesperrt_x>C:\\M\\gesperrt_y"}));
+  EXPECT_EQ(AnzahlOrdner, 2);
+  EXPECT_EQ(AnzahlDateien, 0);
 }
 
 TEST_F(ScanTest, AttributeEinesEintragsWerdenEinmalGelesen) {
@@ -252,11 +264,18 @@ TEST_F(ScanTest, ListenGebenVollePfadeInListenfolge) {
   Fs.Datei(u"C:\\M\\a.TXT", {}, faHidden | faSysFile | faReadOnly);
   Fs.Datei(u"C:\\M\\c.doc");
   EXPECT_EQ(GetOrdnerListe(u"C:\\M\\", u"*.*"), (Namen{u"C:\\M\\Sub.txt"}));
-  EXPECT_EQ(GetDateiListe(u"C:\\M\\", u"*.txt"), (Namen{u"C:\\M\\b.txt", u"C:\\M\\a.TXT"}));
-  EXPECT_THROW(GetDateiListe(u"C:\\M\\", u"[b"), EFehler);
+  EXPECT_THROW(GetOrdnerListe(u"C:\\M\\", u"[b"), EFehler);
   EXPECT_THROW(GetOrdnerListe(u"C:\\Fehlt\\", u"*"), EFehler);
+  // The files come from the same listing: matching ones, in listing order,
+  // hidden, system and read-only ones included.
+  Indatei = u"C:\\M\\*.txt";
+  Bereich = BereichDateien;
+  Lauf.Paar(u"b", u"bb");
+  Lauf.Paar(u"a", u"aa");
+  ScanOrdner(u"C:\\M\\", Lauf.Protokoll());
+  EXPECT_EQ(Fs.Moves, (Namen{u"C:\\M\\b.txt>C:\\M\\bb.txt", u"C:\\M\\a.TXT>C:\\M\\aa.TXT"}));
   Fs.ListFehler.insert(u"C:\\M\\");
-  EXPECT_EQ(GetDateiListe(u"C:\\M\\", u"*.txt"), Namen{});
+  EXPECT_EQ(GetOrdnerListe(u"C:\\M\\", u"*.*"), Namen{});
 }
 
 TEST_F(ScanTest, EscWirdVorJedemEintragUndJedemUnterordnerGefragt) {

@@ -31,6 +31,23 @@ void Zaehle(int64_t attribute) {
     ++AnzahlDateien;
 }
 
+// Moves the entry of one log line from its new path (field 2) back to its
+// old one (field 1), exactly as the log holds them.
+void UndoZeile(std::u16string_view zeile) {
+  TeileUndoZeile(zeile);
+  if (AlterName.empty() || NeuerName.empty() || AlterName == NeuerName) return;
+  int64_t attribute = System().GetAttribute(AlterName, true);
+  LoescheAttribute(AlterName, attribute);
+  if (VerschiebeEintrag(AlterName, NeuerName)) {
+    Zaehle(attribute);
+    SetzeAttributeZurueck(NeuerName, attribute);
+  } else {
+    SetzeAttributeZurueck(AlterName, attribute);
+    MeldeFehlschlag();
+  }
+}
+}  // namespace
+
 // The fields of a line. A line as the rename step writes it, two paths with
 // one TAB between, is taken exactly when its new path exists that way: on a
 // file system that allows names ending in blanks, trimming would give such
@@ -48,23 +65,6 @@ void TeileUndoZeile(std::u16string_view zeile) {
   NeuerName = alt;
   AlterName = neu;
 }
-
-// Moves the entry of one log line from its new path (field 2) back to its
-// old one (field 1), exactly as the log holds them.
-void UndoZeile(std::u16string_view zeile) {
-  TeileUndoZeile(zeile);
-  if (AlterName.empty() || NeuerName.empty() || AlterName == NeuerName) return;
-  int64_t attribute = System().GetAttribute(AlterName, true);
-  LoescheAttribute(AlterName, attribute);
-  if (VerschiebeEintrag(AlterName, NeuerName)) {
-    Zaehle(attribute);
-    SetzeAttributeZurueck(NeuerName, attribute);
-  } else {
-    SetzeAttributeZurueck(AlterName, attribute);
-    MeldeFehlschlag();
-  }
-}
-}  // namespace
 
 void UndoUmbenennung() {
   try {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../platform/XoUnicode.h"
 #include "../program/XoLaufdaten.h"
 #include "XoFakeSystem.h"
 
@@ -10,14 +11,7 @@ using Namen = std::vector<std::u16string>;
 
 const std::u16string LogPfad = u"C:\\Bin\\umbenenner.log";
 
-std::string Utf16Log(std::u16string_view text) {
-  std::string b = "\xFF\xFE";
-  for (char16_t c : text) {
-    b += char(c & 0xFF);
-    b += char(c >> 8);
-  }
-  return b;
-}
+std::string Utf16Log(std::u16string_view text) { return "\xFF\xFE" + EncodeUtf16LE(text); }
 
 class UndoTest : public ::testing::Test {
  protected:

@@ -16,25 +16,6 @@ std::string LiesDatei(std::u16string_view pfad) {
   return inhalt;
 }
 
-std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
-  std::u16string text(bytes.size() / 2, u'\0');  // an odd last byte is dropped
-  for (size_t i = 0; i < text.size(); ++i) {
-    auto erstes = static_cast<unsigned char>(bytes[2 * i]);
-    auto zweites = static_cast<unsigned char>(bytes[2 * i + 1]);
-    text[i] = bigEndian ? char16_t(erstes << 8 | zweites) : char16_t(zweites << 8 | erstes);
-  }
-  return text;
-}
-
-std::string EncodeUtf16LE(std::u16string_view text) {
-  std::string bytes(text.size() * 2, '\0');
-  for (size_t i = 0; i < text.size(); ++i) {
-    bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
-    bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
-  }
-  return bytes;
-}
-
 // Decoding by the byte-order mark, the mark itself dropped; 8-bit text without one.
 std::u16string DecodeNachMarke(std::string_view inhalt) {
   if (inhalt.starts_with(MarkeUtf8)) return Utf8ToU16(inhalt.substr(3));
@@ -90,12 +71,6 @@ TDateiTyp GetDateiTypVon(std::string_view anfang) {
   return dtAnsi;
 }
 
-TDateiTyp GetDateiTyp(std::u16string_view pfad) {
-  std::string inhalt;
-  if (System().ReadDatei(pfad, inhalt) != 0) return dtFehler;
-  return GetDateiTypVon(inhalt);
-}
-
 std::u16string DecodeTextDatei(std::string_view inhalt, TDateiTyp art) {
   std::u16string text;
   // A document that is no valid rich text is read as plain 8-bit text.
@@ -115,7 +90,7 @@ std::u16string LoadTextDatei(std::u16string_view pfad) {
   return LoadTextDatei(pfad, art);
 }
 
-std::string EncodeTextDatei(std::u16string_view text, TDateiTyp art, bool mitMarke) {
+std::string EncodeTextDatei(std::u16string_view text, TDateiTyp art) {
   std::u16string zeilen = NormalisiereZeilen(text);
   std::string marke, bytes;
   if (art == dtAnsi || art == dtFehler) {
@@ -130,7 +105,7 @@ std::string EncodeTextDatei(std::u16string_view text, TDateiTyp art, bool mitMar
     marke = MarkeUtf16LE;
     bytes = EncodeUtf16LE(zeilen);
   }
-  return mitMarke ? marke + bytes : bytes;
+  return marke + bytes;
 }
 
 void SaveTextDatei(std::u16string_view pfad, std::u16string_view text, TDateiTyp art) {

@@ -12,9 +12,7 @@ inline constexpr TDateiTyp dtUnicode = 2;
 inline constexpr TDateiTyp dtRtf = 3;
 inline constexpr TDateiTyp dtUtf8 = 4;
 
-// The kind of the file by its first four bytes; dtFehler when it cannot be read.
-TDateiTyp GetDateiTyp(std::u16string_view pfad);
-// The kind of a file that begins with these bytes.
+// The kind of a file that begins with these bytes (its first four count).
 TDateiTyp GetDateiTypVon(std::string_view anfang);
 // The whole file as one text, lines joined with CR LF. Raises EFehler.
 std::u16string LoadTextDatei(std::u16string_view pfad, TDateiTyp& art);
@@ -23,6 +21,5 @@ std::u16string LoadTextDatei(std::u16string_view pfad);
 std::u16string DecodeTextDatei(std::string_view inhalt, TDateiTyp art);
 // Writes the text's lines, each with CR LF, in the encoding of art. Raises.
 void SaveTextDatei(std::u16string_view pfad, std::u16string_view text, TDateiTyp art);
-// The bytes SaveTextDatei writes for a text; without the byte-order mark
-// when mitMarke is false (for lines appended to a file already begun).
-std::string EncodeTextDatei(std::u16string_view text, TDateiTyp art, bool mitMarke = true);
+// The bytes SaveTextDatei writes for a text.
+std::string EncodeTextDatei(std::u16string_view text, TDateiTyp art);

@@ -33,12 +33,12 @@ TEST(TextDatei, KindByTheFirstBytes) {
   TTempOrdner ordner;
   for (const auto& [bytes, art] : faelle) {
     SCOPED_TRACE(testing::PrintToString(bytes));
+    EXPECT_EQ(GetDateiTypVon(bytes), art);
     ordner.Datei(u"t.txt", bytes);
-    EXPECT_EQ(GetDateiTyp(ordner.Pfad() + u"t.txt"), art);
+    TDateiTyp geladen = dtFehler;
+    LoadTextDatei(ordner.Pfad() + u"t.txt", geladen);
+    EXPECT_EQ(geladen, art);
   }
-  EXPECT_EQ(GetDateiTyp(ordner.Pfad() + u"fehlt.txt"), dtFehler);
-  ordner.Ordner(u"sub");
-  EXPECT_EQ(GetDateiTyp(ordner.Pfad() + u"sub"), dtFehler);
 }
 
 TEST(TextDatei, LoadDecodesByMarkAndJoinsLines) {
@@ -112,6 +112,7 @@ TEST(TextDatei, SaveWritesEveryKindByteForByte) {
       {u"", dtAnsi, AnsiMarke()},
       {u"", dtUtf8, "\xEF\xBB\xBF"},
       {u"", dtUnicode, "\xFF\xFE"},
+      {u"a\tb", dtUnicode, B({0xFF, 0xFE, 'a', 0, '\t', 0, 'b', 0, '\r', 0, '\n', 0})},
       {u"aä€😀\nb", dtUnicode, utf16},
       {u"aä€😀\nb", 5, utf16},
       {u"aä€😀\nb", 255, utf16},
@@ -128,12 +129,6 @@ TEST(TextDatei, SaveWritesEveryKindByteForByte) {
   }
   SaveTextDatei(ordner.Pfad() + u"t.txt", u"a\u00E4", dtAnsi);
   EXPECT_EQ(ordner.Lies(u"t.txt"), AnsiMarke() + System().EncodeAnsi(u"a\u00E4\r\n"));
-}
-
-TEST(TextDatei, EncodeWithoutMarkForLinesAppended) {
-  EXPECT_EQ(EncodeTextDatei(u"a\tb", dtUnicode, false), B({'a', 0, '\t', 0, 'b', 0, '\r', 0, '\n', 0}));
-  EXPECT_EQ(EncodeTextDatei(u"ä", dtUtf8, false), "\xC3\xA4\r\n");
-  EXPECT_EQ(EncodeTextDatei(u"", dtUnicode, false), "");
 }
 
 TEST(TextDatei, SavedTextLoadsAgain) {

@@ -81,15 +81,6 @@ std::u16string UpperCase(std::u16string_view text) {
   return s;
 }
 
-char16_t UpCaseAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
-
-bool SameTextAscii(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (UpCaseAscii(a[i]) != UpCaseAscii(b[i])) return false;
-  return true;
-}
-
 TStringList SplitZeilen(std::u16string_view text) {
   size_t ende = text.find(u'\0');
   if (ende != std::u16string_view::npos) text = text.substr(0, ende);
@@ -135,71 +126,6 @@ std::u16string Format(std::u16string_view muster, std::initializer_list<std::u16
 std::u16string IntToStr(int64_t zahl) {
   std::string s = std::to_string(zahl);
   return std::u16string(s.begin(), s.end());
-}
-
-std::u16string Utf8ToU16(std::string_view text) {
-  std::u16string s;
-  s.reserve(text.size());
-  auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  for (size_t i = 0; i < text.size();) {
-    unsigned char c = byte(i);
-    char32_t cp;
-    size_t n;
-    if (c < 0x80) { cp = c; n = 1; }
-    else if (c >= 0xC2 && c < 0xE0) { cp = c & 0x1F; n = 2; }
-    else if (c >= 0xE0 && c < 0xF0) { cp = c & 0x0F; n = 3; }
-    else if (c >= 0xF0 && c < 0xF5) { cp = c & 0x07; n = 4; }
-    else { cp = 0; n = 0; }
-    size_t k = 1;
-    for (; n > 1 && k < n && i + k < text.size() && (byte(i + k) & 0xC0) == 0x80; ++k)
-      cp = (cp << 6) | (byte(i + k) & 0x3F);
-    bool gueltig = n > 0 && k == n && (n < 3 || cp >= (n == 3 ? 0x800u : 0x10000u)) && cp <= 0x10FFFF &&
-                   !(cp >= 0xD800 && cp < 0xE000);
-    if (!gueltig) {
-      // One replacement character for the bad byte; what follows is read anew.
-      s += u'\uFFFD';
-      ++i;
-      continue;
-    }
-    i += n;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      s += char16_t(0xD800 + (cp >> 10));
-      s += char16_t(0xDC00 + (cp & 0x3FF));
-    } else {
-      s += char16_t(cp);
-    }
-  }
-  return s;
-}
-
-std::string U16ToUtf8(std::u16string_view text) {
-  std::string s;
-  s.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t cp = text[i];
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
-    } else if (cp >= 0xD800 && cp < 0xE000) {
-      cp = 0xFFFD;  // a lone surrogate has no UTF-8 form
-    }
-    if (cp < 0x80) {
-      s += char(cp);
-    } else if (cp < 0x800) {
-      s += char(0xC0 | (cp >> 6));
-      s += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      s += char(0xE0 | (cp >> 12));
-      s += char(0x80 | ((cp >> 6) & 0x3F));
-      s += char(0x80 | (cp & 0x3F));
-    } else {
-      s += char(0xF0 | (cp >> 18));
-      s += char(0x80 | ((cp >> 12) & 0x3F));
-      s += char(0x80 | ((cp >> 6) & 0x3F));
-      s += char(0x80 | (cp & 0x3F));
-    }
-  }
-  return s;
 }
 
 bool FileExists(std::u16string_view pfad) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "../platform/XoUnicode.h"
+
 // An ordered list of text lines.
 using TStringList = std::vector<std::u16string>;
 
@@ -34,9 +36,6 @@ std::u16string Trim(std::u16string_view text);
 bool IsBlank(std::u16string_view text);
 // The platform's upper-casing, one code unit for one.
 std::u16string UpperCase(std::u16string_view text);
-// Equal when only a-z and A-Z are taken alike.
-bool SameTextAscii(std::u16string_view a, std::u16string_view b);
-char16_t UpCaseAscii(char16_t c);
 
 // Splits at CR LF, lone CR and lone LF; the first U+0000 ends the text.
 // A text ending in a line break gives no empty last line.
@@ -47,9 +46,6 @@ std::u16string JoinZeilen(const TStringList& zeilen);
 // Puts the values in place of the %s placeholders, in order.
 std::u16string Format(std::u16string_view muster, std::initializer_list<std::u16string_view> werte);
 std::u16string IntToStr(int64_t zahl);
-
-std::u16string Utf8ToU16(std::string_view text);
-std::string U16ToUtf8(std::u16string_view text);
 
 // --- File system ------------------------------------------------------------
 // An existing entry that is not a folder; links followed.

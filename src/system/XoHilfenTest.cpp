@@ -48,13 +48,6 @@ TEST(Text, TrimRemovesEveryControlCharacterAtBothEnds) {
   EXPECT_FALSE(IsBlank(u" x "));
 }
 
-TEST(Text, AsciiCaseFoldingOnly) {
-  EXPECT_TRUE(SameTextAscii(u"C:\\BIN\\Tool.EXE", u"c:\\bin\\tool.exe"));
-  EXPECT_FALSE(SameTextAscii(u"ä", u"Ä"));
-  EXPECT_FALSE(SameTextAscii(u"ab", u"abc"));
-  EXPECT_FALSE(SameTextAscii(u"[", u"{"));  // only letters fold
-}
-
 TEST(Text, UpperCaseKeepsLength) {
   struct {
     std::u16string Ein, Aus;
@@ -95,29 +88,4 @@ TEST(Text, FormatFillsPlaceholdersInOrder) {
   EXPECT_EQ(Format(u"100%", {}), u"100%");
 }
 
-TEST(Text, Utf8RoundTrip) {
-  std::u16string text = u"Grüße € \xD83C\xDFB5";
-  EXPECT_EQ(Utf8ToU16(U16ToUtf8(text)), text);
-  EXPECT_EQ(U16ToUtf8(u"\xD800"), "\xEF\xBF\xBD");
-}
-
-TEST(Text, BrokenUtf8SwallowsNothingThatFollows) {
-  struct {
-    const char* Name;
-    std::string Ein;
-    std::u16string Aus;
-  } const faelle[] = {
-      {"cut-off sequence", "a\xC3" "b", u"a\uFFFDb"},
-      {"sequence cut off at the end", "a\xE2\x82", u"a\uFFFD\uFFFD"},
-      {"overlong", "\xC0\xAF" "x", u"\uFFFD\uFFFDx"},
-      {"overlong three bytes", "\xE0\x80\x80", u"\uFFFD\uFFFD\uFFFD"},
-      {"surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
-      {"stray continuation", "\x80z", u"\uFFFDz"},
-      {"four bytes", "\xF0\x9F\x8E\xB5", u"\xD83C\xDFB5"},
-  };
-  for (const auto& f : faelle) {
-    SCOPED_TRACE(f.Name);
-    EXPECT_EQ(Utf8ToU16(f.Ein), f.Aus);
-  }
-}
 }  // namespace

@@ -15,6 +15,8 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/XoUnicode.h"
+
 namespace fs = std::filesystem;
 using Uhr = std::chrono::steady_clock;
 
@@ -24,42 +26,6 @@ const char16_t Cp1252Hoch[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026,
                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-std::u32string Utf8Dekodiert(const std::string& s) {
-  std::u32string r;
-  for (size_t i = 0; i < s.size();) {
-    unsigned char c = s[i];
-    int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) {
-      r += U'\uFFFD';
-      ++i;
-      continue;
-    }
-    char32_t cp = n == 1 ? c : c & (0x7F >> n);
-    for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    r += cp;
-    i += n;
-  }
-  return r;
-}
-
-void Utf8Anhaengen(std::string& s, char32_t cp) {
-  if (cp < 0x80) {
-    s += char(cp);
-  } else if (cp < 0x800) {
-    s += char(0xC0 | (cp >> 6));
-    s += char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    s += char(0xE0 | (cp >> 12));
-    s += char(0x80 | ((cp >> 6) & 0x3F));
-    s += char(0x80 | (cp & 0x3F));
-  } else {
-    s += char(0xF0 | (cp >> 18));
-    s += char(0x80 | ((cp >> 12) & 0x3F));
-    s += char(0x80 | ((cp >> 6) & 0x3F));
-    s += char(0x80 | (cp & 0x3F));
-  }
-}
 
 std::string Umgebungswert(const char* name) {
   const char* wert = std::getenv(name);
@@ -238,11 +204,15 @@ TLauf StarteMitTerminal(const TStart& start, int zeilen, int spalten, const std:
 
 std::string Utf8ZuAnsi(const std::string& utf8) {
   std::string r;
-  for (char32_t cp : Utf8Dekodiert(utf8)) {
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t cp;
+    const size_t n = LiesUtf8(utf8, i, cp);
+    if (n == 0) cp = U'\uFFFD';
+    i += n ? n : 1;
     char zeichen = '?';
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) zeichen = char(cp);
-    for (int i = 0; i < 32; ++i)
-      if (Cp1252Hoch[i] != 0 && Cp1252Hoch[i] == cp) zeichen = char(0x80 + i);
+    for (int k = 0; k < 32; ++k)
+      if (Cp1252Hoch[k] != 0 && Cp1252Hoch[k] == cp) zeichen = char(0x80 + k);
     r += zeichen;
   }
   return r;
@@ -253,18 +223,18 @@ std::string AnsiZuUtf8(const std::string& ansi) {
   for (unsigned char c : ansi) {
     char32_t cp = c;
     if (c >= 0x80 && c < 0xA0) cp = Cp1252Hoch[c - 0x80] ? Cp1252Hoch[c - 0x80] : U'\uFFFD';
-    Utf8Anhaengen(r, cp);
+    HaengeUtf8An(r, cp);
   }
   return r;
 }
 
+// A lone surrogate half as its own 3 bytes, as names on disk hold it.
 std::string Utf16ZuUtf8(const std::u16string& text) {
   std::string r;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t cp = text[i];
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
-    Utf8Anhaengen(r, cp);
+  for (size_t i = 0; i < text.size();) {
+    char32_t cp;
+    i += LiesUtf16(text, i, cp);
+    HaengeUtf8An(r, cp);
   }
   return r;
 }

@@ -2,11 +2,13 @@
 // rename log's bytes, failures, undo, a run killed part-way, and Esc.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <set>
 
 #include "XoE2e.h"
+#include "platform/XoUnicode.h"
 
 namespace fs = std::filesystem;
 
@@ -17,27 +19,12 @@ std::string Ersetze(std::string text, const std::string& alt, const std::string&
   return text;
 }
 
-// UTF-8 to UTF-16 LE bytes (enough for the texts of these tests).
-std::string Utf16Le(const std::string& utf8) {
-  std::string b;
-  for (size_t i = 0; i < utf8.size();) {
-    unsigned char c = utf8[i];
-    char32_t cp = c;
-    int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : 3;
-    if (n > 1) cp = c & (n == 2 ? 0x1F : 0x0F);
-    for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    i += n;
-    b += char(cp & 0xFF);
-    b += char(cp >> 8);
-  }
-  return b;
-}
+// UTF-8 to UTF-16 LE bytes.
+std::string Utf16Le(const std::string& utf8) { return EncodeUtf16LE(Utf8ToU16(utf8)); }
 
 // UTF-16 LE bytes (after a byte-order mark) to UTF-8 lines, split at CR LF.
 std::vector<std::string> LogZeilenAus(const std::string& bytes) {
-  std::u16string text;
-  for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-    text += char16_t(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+  std::u16string text = DecodeUtf16(std::string_view(bytes).substr(std::min<size_t>(2, bytes.size())), false);
   std::vector<std::string> zeilen;
   size_t p = 0;
   for (size_t e; (e = text.find(u"\r\n", p)) != std::u16string::npos; p = e + 2)

@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/XoUnicode.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -143,27 +145,6 @@ struct TBauer {
   }
 };
 
-// UTF-8 to UTF-16 code units, for the encodings of the list file.
-std::u16string U16(const std::string& s) {
-  std::u16string r;
-  for (size_t i = 0; i < s.size();) {
-    auto c = static_cast<unsigned char>(s[i]);
-    uint32_t cp;
-    int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    cp = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
-    for (int k = 1; k < n; ++k) cp = cp << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    i += n;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      r += static_cast<char16_t>(0xD800 + (cp >> 10));
-      r += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    } else {
-      r += static_cast<char16_t>(cp);
-    }
-  }
-  return r;
-}
-
 std::string Kodiere(const std::vector<std::string>& zeilen, const std::string& art, const std::string& umbruch) {
   std::string bytes;
   if (art == "UTF-8") {
@@ -171,15 +152,11 @@ std::string Kodiere(const std::vector<std::string>& zeilen, const std::string& a
     for (auto& z : zeilen) bytes += z + umbruch;
   } else if (art == "UTF-16") {
     bytes = "\xFF\xFE";
-    for (auto& z : zeilen)
-      for (char16_t c : U16(z + umbruch)) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
-      }
+    for (auto& z : zeilen) bytes += EncodeUtf16LE(Utf8ToU16(z + umbruch));
   } else {
     bytes = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\\uc1\\f0 ";
     for (auto& z : zeilen) {
-      for (char16_t c : U16(z)) {
+      for (char16_t c : Utf8ToU16(z)) {
         if (c == '\\' || c == '{' || c == '}')
           bytes += std::string("\\") + static_cast<char>(c);
         else if (c >= 0x20 && c < 0x7F)

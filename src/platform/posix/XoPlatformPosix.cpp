@@ -18,6 +18,8 @@
 #include <cstring>
 
 #include "platform/XoPlatform.h"
+#include "platform/XoPlatzhalter.h"
+#include "platform/XoUnicode.h"
 #include "platform/posix/XoTerminal.h"
 #include "platform/posix/XoWindowsView.h"
 
@@ -90,34 +92,6 @@ void Setze(uint32_t* ziel, uint32_t wert) {
 }
 
 // --- Text ---------------------------------------------------------------------
-
-std::string ZuUtf8(std::u16string_view text) {
-  std::string aus;
-  aus.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDFFF) {
-      bool paar = c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
-      c = paar ? 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00) : 0xFFFD;
-    }
-    if (c < 0x80) {
-      aus += static_cast<char>(c);
-    } else if (c < 0x800) {
-      aus += static_cast<char>(0xC0 | (c >> 6));
-      aus += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      aus += static_cast<char>(0xE0 | (c >> 12));
-      aus += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      aus += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      aus += static_cast<char>(0xF0 | (c >> 18));
-      aus += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      aus += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      aus += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return aus;
-}
 
 // Decodes with an ICU converter; false when ICU has no such converter or
 // the bytes are not valid in it (with streng).
@@ -228,29 +202,6 @@ class TPosixSchreibDatei : public TSchreibDatei {
 };
 
 bool HatWildcards(std::u16string_view name) { return name.find_first_of(u"*?") != std::u16string_view::npos; }
-
-char16_t KleinAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? c + 32 : c; }
-
-// "*" and "?" as the directory listing takes them; ASCII letters match
-// either case.
-bool Passt(std::u16string_view name, std::u16string_view muster) {
-  size_t n = 0, m = 0, sternM = std::u16string_view::npos, sternN = 0;
-  while (n < name.size()) {
-    if (m < muster.size() && muster[m] == u'*') {
-      sternM = m++;
-      sternN = n;
-    } else if (m < muster.size() && (muster[m] == u'?' || KleinAscii(muster[m]) == KleinAscii(name[n]))) {
-      ++m, ++n;
-    } else if (sternM != std::u16string_view::npos) {
-      m = sternM + 1;
-      n = ++sternN;
-    } else {
-      return false;
-    }
-  }
-  while (m < muster.size() && muster[m] == u'*') ++m;
-  return m == muster.size();
-}
 
 bool IstVersteckt(std::string_view name) { return name.size() > 1 && name[0] == '.' && name != ".."; }
 
@@ -404,7 +355,7 @@ class TPosixSystem : public TSystem {
   }
 
   uint32_t WriteAusgabe(std::u16string_view text) override {
-    std::string bytes = ZuUtf8(text);
+    std::string bytes = U16ToUtf8(text);
     std::string_view rest = bytes;
     while (!rest.empty()) {
       ssize_t n = write(STDOUT_FILENO, rest.data(), rest.size());
@@ -468,7 +419,7 @@ class TPosixSystem : public TSystem {
     }
   }
 
-  std::string EncodeAnsi(std::u16string_view text) override { return ZuUtf8(text); }
+  std::string EncodeAnsi(std::u16string_view text) override { return U16ToUtf8(text); }
 
   std::u16string DecodeAnsi(std::string_view bytes) override {
     std::u16string aus;
@@ -795,7 +746,7 @@ class TPosixSystem : public TSystem {
     errno = 0;
     while (struct dirent* de = readdir(d)) {
       std::u16string name = NameAusNativ(de->d_name);
-      if (!alle && !Passt(name, muster)) continue;
+      if (!alle && !PasstPlatzhalter(name, muster)) continue;
       TVerzeichnisEintrag e;
       if (alle && de->d_type != DT_UNKNOWN && de->d_type != DT_LNK) {
         e.Name = std::move(name);

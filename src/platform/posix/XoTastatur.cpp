@@ -1,5 +1,7 @@
 #include "platform/posix/XoTastatur.h"
 
+#include "platform/XoUnicode.h"
+
 namespace {
 
 // Virtual-key codes of the keys that terminals send as sequences.
@@ -52,9 +54,9 @@ void ZeichenTaste(char32_t c, std::vector<TEingabeEreignis>& ereignisse) {
   } else if (c < 0x10000) {
     ereignisse.push_back(Taste(VkVonZeichen(c), static_cast<char16_t>(c)));
   } else {
-    c -= 0x10000;
-    ereignisse.push_back(Taste(0, static_cast<char16_t>(0xD800 + (c >> 10))));
-    ereignisse.push_back(Taste(0, static_cast<char16_t>(0xDC00 + (c & 0x3FF))));
+    std::u16string paar;
+    HaengeUtf16An(paar, c);
+    for (char16_t haelfte : paar) ereignisse.push_back(Taste(0, haelfte));
   }
 }
 
@@ -164,25 +166,12 @@ size_t LiesEscape(std::string_view p, bool vollstaendig, std::vector<TEingabeEre
 
 // A UTF-8 character; 0 when cut off. A byte that starts no valid sequence
 // stands for itself as U+F000 + byte, as in names.
-size_t LiesUtf8(std::string_view p, bool vollstaendig, std::vector<TEingabeEreignis>& ereignisse) {
-  unsigned char b0 = static_cast<unsigned char>(p[0]);
-  size_t n = b0 >= 0xF0 && b0 <= 0xF4 ? 4 : b0 >= 0xE0 && b0 <= 0xEF ? 3 : b0 >= 0xC2 && b0 <= 0xDF ? 2 : 1;
-  char32_t c = n == 4 ? (b0 & 0x07) : n == 3 ? (b0 & 0x0F) : (b0 & 0x1F);
-  bool gueltig = n > 1;
-  for (size_t k = 1; gueltig && k < n; ++k) {
-    if (k >= p.size()) {
-      if (!vollstaendig) return 0;
-      gueltig = false;
-      break;
-    }
-    unsigned char b = static_cast<unsigned char>(p[k]);
-    if ((b & 0xC0) != 0x80) gueltig = false;
-    c = (c << 6) | (b & 0x3F);
-  }
-  if (gueltig && ((n == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) || (n == 4 && (c < 0x10000 || c > 0x10FFFF))))
-    gueltig = false;
-  if (!gueltig) {
-    ereignisse.push_back(Taste(0, static_cast<char16_t>(0xF000 + b0)));
+size_t LiesUtf8Taste(std::string_view p, bool vollstaendig, std::vector<TEingabeEreignis>& ereignisse) {
+  char32_t c;
+  const size_t n = LiesUtf8(p, 0, c);
+  if (n == 0) {
+    if (!vollstaendig && IstUtf8Abgeschnitten(p, 0)) return 0;
+    ereignisse.push_back(Taste(0, static_cast<char16_t>(0xF000 + static_cast<unsigned char>(p[0]))));
     return 1;
   }
   ZeichenTaste(c, ereignisse);
@@ -199,5 +188,5 @@ size_t LiesTaste(std::string_view puffer, bool vollstaendig, std::vector<TEingab
     ZeichenTaste(b, ereignisse);
     return 1;
   }
-  return LiesUtf8(puffer, vollstaendig, ereignisse);
+  return LiesUtf8Taste(puffer, vollstaendig, ereignisse);
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/XoPlatform.h"
+#include "platform/XoUnicode.h"
 
 namespace WindowsView {
 namespace {
@@ -10,45 +11,6 @@ namespace {
 constexpr char16_t Abbild = 0xF000;  // U+F000 + code: the mapped form
 
 bool IstAbbild(char32_t c) { return c >= 0xF000 && c <= 0xF0FF; }
-
-// Length of the UTF-8 sequence at s[i] and its character, or 0 when the
-// bytes there are no valid sequence (overlong, surrogate, beyond U+10FFFF).
-size_t Utf8Zeichen(std::string_view s, size_t i, char32_t& c) {
-  auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
-  unsigned char b0 = b(0);
-  if (b0 < 0x80) {
-    c = b0;
-    return 1;
-  }
-  size_t n;
-  char32_t min;
-  if ((b0 & 0xE0) == 0xC0) {
-    n = 2, c = b0 & 0x1F, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    n = 3, c = b0 & 0x0F, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    n = 4, c = b0 & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (size_t k = 1; k < n; ++k) {
-    if ((b(k) & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (b(k) & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-  return n;
-}
-
-void AppendU16(std::u16string& aus, char32_t c) {
-  if (c < 0x10000) {
-    aus += static_cast<char16_t>(c);
-  } else {
-    c -= 0x10000;
-    aus += static_cast<char16_t>(0xD800 + (c >> 10));
-    aus += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-  }
-}
 
 // Decodes UTF-8; invalid bytes and the raw bytes of characters in
 // U+F000..U+F0FF become U+F000 + byte; with namen also the characters that
@@ -58,14 +20,14 @@ std::u16string Dekodiere(std::string_view s, bool namen) {
   aus.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
     char32_t c;
-    size_t n = Utf8Zeichen(s, i, c);
+    size_t n = LiesUtf8(s, i, c);
     if (n == 0 || IstAbbild(c)) {
       for (size_t k = 0; k < (n ? n : 1); ++k) aus += static_cast<char16_t>(Abbild + static_cast<unsigned char>(s[i + k]));
       i += n ? n : 1;
       continue;
     }
     if (namen && c < 0x80 && IstVerbotenesZeichen(static_cast<char16_t>(c))) c += Abbild;
-    AppendU16(aus, c);
+    HaengeUtf16An(aus, c);
     i += n;
   }
   return aus;
@@ -87,8 +49,6 @@ std::vector<std::u16string_view> Teile(std::u16string_view pfad) {
 bool IstLaufwerk(std::u16string_view p) {
   return p.size() >= 2 && p[1] == u':' && ((p[0] >= u'A' && p[0] <= u'Z') || (p[0] >= u'a' && p[0] <= u'z'));
 }
-
-char16_t Gross(char16_t c) { return (c >= u'a' && c <= u'z') ? c - 32 : c; }
 
 // The length of the prefix that ".." never climbs above: "X:\" or
 // "\\server\share\" (the whole text when it is shorter).
@@ -178,21 +138,10 @@ bool HaengeNameAn(std::u16string_view name, std::string& nativ) {
         continue;
       }
     }
-    char32_t z = c;
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF) {
-      z = 0x10000 + ((c - 0xD800) << 10) + (name[++i] - 0xDC00);
-    }
     // UTF-8; a lone surrogate half goes out as its 3 bytes.
-    if (z < 0x80) {
-      byte(z);
-    } else if (z < 0x800) {
-      byte(0xC0 | (z >> 6)), byte(0x80 | (z & 0x3F));
-    } else if (z < 0x10000) {
-      byte(0xE0 | (z >> 12)), byte(0x80 | ((z >> 6) & 0x3F)), byte(0x80 | (z & 0x3F));
-    } else {
-      byte(0xF0 | (z >> 18)), byte(0x80 | ((z >> 12) & 0x3F)), byte(0x80 | ((z >> 6) & 0x3F));
-      byte(0x80 | (z & 0x3F));
-    }
+    char32_t z;
+    i += LiesUtf16(name, i, z) - 1;
+    aus = SchreibeUtf8(aus, z);
   }
   nativ.resize(static_cast<size_t>(aus - nativ.data()));
   return true;
@@ -244,7 +193,7 @@ std::u16string VollerPfad(std::u16string_view eingabe, std::u16string_view aktue
     return Normalisiere(std::u16string_view(p).substr(0, 3), rest.substr(3));
   }
   if (IstLaufwerk(p)) {
-    bool eigenes = IstLaufwerk(aktuell) && Gross(aktuell[0]) == Gross(p[0]);
+    bool eigenes = IstLaufwerk(aktuell) && UpCaseAscii(aktuell[0]) == UpCaseAscii(p[0]);
     basis = eigenes ? std::u16string(aktuell) : p.substr(0, 2) + u"\\";
     rest = rest.substr(2);
   } else if (p[0] == u'\\') {
@@ -270,7 +219,7 @@ bool PfadZuNativ(std::u16string_view pfad, std::string& nativ, uint32_t& fehler)
     fehler = WinFehler::BadNetpath;
     return false;
   }
-  if (!IstLaufwerk(pfad) || Gross(pfad[0]) != u'Z' || (pfad.size() > 2 && pfad[2] != u'\\')) {
+  if (!IstLaufwerk(pfad) || UpCaseAscii(pfad[0]) != u'Z' || (pfad.size() > 2 && pfad[2] != u'\\')) {
     fehler = WinFehler::PathNotFound;
     return false;
   }

@@ -81,6 +81,8 @@ TEST(WindowsView, PfadZuNativ) {
       {u"Z:\\\uF0EF\uF081\uF081", "/\xEF\x81\x81", 0},     // the raw bytes of U+F041
       {u"Z:\\\uF041\uF02F\uF000", "/\xEF\x81\x81\xEF\x80\xAF\xEF\x80\x80", 0},  // no mapping: plain UTF-8
       {u"Z:\\\u00e4\U0001F600", "/\xC3\xA4\xF0\x9F\x98\x80", 0},
+      {u"Z:\\a\xD83D", "/a\xED\xA0\xBD", 0},                  // a lone surrogate half: its own bytes
+      {u"Z:\\\xDE00\xD83D\xDE00", "/\xED\xB8\x80\xF0\x9F\x98\x80", 0},  // a low half, then a pair
       {u"C:\\x", "", WinFehler::PathNotFound},
       {u"Q:\\", "", WinFehler::PathNotFound},
       {u"\\\\srv\\share\\x", "", WinFehler::BadNetpath},
@@ -121,6 +123,8 @@ TEST(WindowsView, NamenAusNativ) {
       {"\xEF\x81\x81", u"\uF0EF\uF081\uF081"},             // U+F041 by its bytes
       {"\xEF\x80\x80", u"\uF0EF\uF080\uF080"},             // U+F000 likewise
       {"\xEF\x84\x80", u"\uF100"},                         // just outside the range
+      {"\xEF\x7F\x80\xF0\x9F\x98", u"\uF0EF\x7F\uF080\uF0F0\uF09F\uF098"},  // broken, then cut off
+      {"\xF0\x8F\xBF\xBF", u"\uF0F0\uF08F\uF0BF\uF0BF"},   // overlong four bytes
   };
   for (auto& f : faelle) {
     SCOPED_TRACE(Hex(f.ein));

@@ -576,10 +576,15 @@ TEST_F(Win32Namen, NamenMitPunktLeerzeichenOderGeraetWerdenGenauErreicht) {
   LegeDateiAn(p + u"CON", "con");
   LegeDateiAn(p + u"sp ", "leer");
   LegeDateiAn(p + u"cc.\\cc.txt", "innen");
-  EXPECT_TRUE(IstOrdnerEintrag(p + u"cc."));
-  EXPECT_FALSE(IstOrdnerEintrag(p + u"cc"));
-  EXPECT_FALSE(IstOrdnerEintrag(p + u"sp "));
-  EXPECT_FALSE(IstOrdnerEintrag(p + u"CON"));
+  // Each name reaches its own entry: the attributes tell folder from file.
+  auto istOrdner = [](const std::u16string& pfad) {
+    int64_t a = System().GetAttribute(pfad, false);
+    return a != -1 && (a & faDirectory) != 0;
+  };
+  EXPECT_TRUE(istOrdner(p + u"cc."));
+  EXPECT_FALSE(istOrdner(p + u"cc"));
+  EXPECT_FALSE(istOrdner(p + u"sp "));
+  EXPECT_FALSE(istOrdner(p + u"CON"));
 
   Indatei = p + u"*.*";
   Unterordner = true;

@@ -1,0 +1,59 @@
+#include "platform/XoUnicode.h"
+
+bool IstUtf8Abgeschnitten(std::string_view text, size_t i) {
+  const auto b0 = static_cast<unsigned char>(text[i]);
+  const size_t n = b0 >= 0xF0 && b0 <= 0xF4 ? 4 : b0 >= 0xE0 && b0 <= 0xEF ? 3 : b0 >= 0xC2 && b0 <= 0xDF ? 2 : 1;
+  if (n == 1 || text.size() - i >= n) return false;
+  for (size_t k = i + 1; k < text.size(); ++k)
+    if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80) return false;
+  return true;
+}
+
+std::u16string Utf8ToU16(std::string_view text) {
+  std::u16string s;
+  s.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    char32_t c;
+    const size_t n = LiesUtf8(text, i, c);
+    HaengeUtf16An(s, n ? c : U'\uFFFD');
+    i += n ? n : 1;
+  }
+  return s;
+}
+
+std::string U16ToUtf8(std::u16string_view text) {
+  std::string s;
+  s.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    char32_t c;
+    i += LiesUtf16(text, i, c);
+    HaengeUtf8An(s, IstSurrogat(c) ? U'\uFFFD' : c);
+  }
+  return s;
+}
+
+std::string EncodeUtf16LE(std::u16string_view text) {
+  std::string bytes(text.size() * 2, '\0');
+  for (size_t i = 0; i < text.size(); ++i) {
+    bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
+    bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
+  }
+  return bytes;
+}
+
+std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
+  std::u16string text(bytes.size() / 2, u'\0');
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto erstes = static_cast<unsigned char>(bytes[2 * i]);
+    auto zweites = static_cast<unsigned char>(bytes[2 * i + 1]);
+    text[i] = bigEndian ? char16_t(erstes << 8 | zweites) : char16_t(zweites << 8 | erstes);
+  }
+  return text;
+}
+
+bool SameTextAscii(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (UpCaseAscii(a[i]) != UpCaseAscii(b[i])) return false;
+  return true;
+}

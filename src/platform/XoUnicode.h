@@ -1,0 +1,115 @@
+// UTF-8 and UTF-16 conversion and ASCII case folding, for the program and
+// both backends alike. The steps by one character leave to their callers
+// what becomes of bytes that are no valid UTF-8 and of a surrogate half
+// without its partner: the whole-text conversions below put U+FFFD in their
+// place, the Windows view of the POSIX backend maps them into its names.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// --- One character ------------------------------------------------------------
+// The length of the UTF-8 sequence at text[i] (1 to 4), its character in
+// zeichen; 0 when the bytes there are no valid sequence: a stray or missing
+// continuation byte, overlong, a surrogate, beyond U+10FFFF, or cut off.
+inline size_t LiesUtf8(std::string_view text, size_t i, char32_t& zeichen) {
+  auto b = [&](size_t k) { return static_cast<unsigned char>(text[i + k]); };
+  const unsigned char b0 = b(0);
+  if (b0 < 0x80) {
+    zeichen = b0;
+    return 1;
+  }
+  size_t n;
+  char32_t c, min;
+  if ((b0 & 0xE0) == 0xC0) {
+    n = 2, c = b0 & 0x1F, min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    n = 3, c = b0 & 0x0F, min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    n = 4, c = b0 & 0x07, min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + n > text.size()) return 0;
+  for (size_t k = 1; k < n; ++k) {
+    if ((b(k) & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (b(k) & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  zeichen = c;
+  return n;
+}
+
+// Do the bytes from text[i] on begin a sequence whose last bytes have not
+// come yet: a lead byte of a longer sequence (C2 to F4) and only
+// continuation bytes after it, fewer than it announces?
+bool IstUtf8Abgeschnitten(std::string_view text, size_t i);
+
+// The character at text[i] and the number of code units it takes: 2 for a
+// surrogate pair, else 1 (a lone surrogate half is returned as itself).
+inline size_t LiesUtf16(std::u16string_view text, size_t i, char32_t& zeichen) {
+  const char16_t c = text[i];
+  if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+    zeichen = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+    return 2;
+  }
+  zeichen = c;
+  return 1;
+}
+
+inline bool IstSurrogat(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+// Writes the UTF-8 bytes of the character at aus (room for 4) and returns
+// the place behind them. A surrogate half is written as its 3 bytes.
+inline char* SchreibeUtf8(char* aus, char32_t c) {
+  if (c < 0x80) {
+    *aus++ = static_cast<char>(c);
+  } else if (c < 0x800) {
+    *aus++ = static_cast<char>(0xC0 | (c >> 6));
+    *aus++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *aus++ = static_cast<char>(0xE0 | (c >> 12));
+    *aus++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *aus++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *aus++ = static_cast<char>(0xF0 | (c >> 18));
+    *aus++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *aus++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *aus++ = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return aus;
+}
+
+inline void HaengeUtf8An(std::string& aus, char32_t c) {
+  char puffer[4];
+  aus.append(puffer, static_cast<size_t>(SchreibeUtf8(puffer, c) - puffer));
+}
+
+// One code unit, or a surrogate pair beyond U+FFFF.
+inline void HaengeUtf16An(std::u16string& aus, char32_t c) {
+  if (c < 0x10000) {
+    aus += static_cast<char16_t>(c);
+  } else {
+    c -= 0x10000;
+    aus += static_cast<char16_t>(0xD800 + (c >> 10));
+    aus += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+  }
+}
+
+// --- Whole texts ----------------------------------------------------------------
+// Every byte that starts no valid sequence becomes one U+FFFD; what follows
+// it is read anew.
+std::u16string Utf8ToU16(std::string_view text);
+// A lone surrogate half becomes U+FFFD, which has a UTF-8 form.
+std::string U16ToUtf8(std::u16string_view text);
+// Two bytes for each code unit, the low one first; no byte-order mark.
+std::string EncodeUtf16LE(std::u16string_view text);
+// Code units from pairs of bytes; an odd last byte is dropped.
+std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian);
+
+// --- ASCII case folding -------------------------------------------------------
+// Only a to z count as A to Z; every other character stays itself.
+inline char16_t UpCaseAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
+// Equal when only a-z and A-Z are taken alike.
+bool SameTextAscii(std::u16string_view a, std::u16string_view b);

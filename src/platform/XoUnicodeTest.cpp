@@ -1,0 +1,109 @@
+#include "platform/XoUnicode.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+TEST(Unicode, AsciiCaseFoldingOnly) {
+  EXPECT_TRUE(SameTextAscii(u"C:\\BIN\\Tool.EXE", u"c:\\bin\\tool.exe"));
+  EXPECT_FALSE(SameTextAscii(u"ä", u"Ä"));
+  EXPECT_FALSE(SameTextAscii(u"ab", u"abc"));
+  EXPECT_FALSE(SameTextAscii(u"[", u"{"));  // only letters fold
+}
+
+TEST(Unicode, Utf8RoundTrip) {
+  std::u16string text = u"Grüße € \xD83C\xDFB5";
+  EXPECT_EQ(Utf8ToU16(U16ToUtf8(text)), text);
+  EXPECT_EQ(U16ToUtf8(u"\xD800"), "\xEF\xBF\xBD");
+}
+
+// A surrogate half that is no part of a pair has no UTF-8 form: it becomes
+// U+FFFD, and the character after it is kept.
+TEST(Unicode, LoneSurrogatesToUtf8) {
+  struct {
+    const char* Name;
+    std::u16string Ein;
+    std::string Aus;
+  } const faelle[] = {
+      {"high half at the end", u"a\xD83D", "a\xEF\xBF\xBD"},
+      {"low half alone", u"\xDE00" "b", "\xEF\xBF\xBD" "b"},
+      {"halves the wrong way round", u"\xDE00\xD83D", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"two high halves, then a low one", u"\xD83D\xD83D\xDE00", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+      {"last code points", u"\x7F\x80\u07FF\u0800\uFFFF\xDBFF\xDFFF",
+       "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF4\x8F\xBF\xBF"},
+      {"U+0000 stays", std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.Name);
+    EXPECT_EQ(U16ToUtf8(f.Ein), f.Aus);
+  }
+}
+
+TEST(Unicode, BrokenUtf8SwallowsNothingThatFollows) {
+  struct {
+    const char* Name;
+    std::string Ein;
+    std::u16string Aus;
+  } const faelle[] = {
+      {"cut-off sequence", "a\xC3" "b", u"a\uFFFDb"},
+      {"sequence cut off at the end", "a\xE2\x82", u"a\uFFFD\uFFFD"},
+      {"overlong", "\xC0\xAF" "x", u"\uFFFD\uFFFDx"},
+      {"overlong three bytes", "\xE0\x80\x80", u"\uFFFD\uFFFD\uFFFD"},
+      {"surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+      {"stray continuation", "\x80z", u"\uFFFDz"},
+      {"four bytes", "\xF0\x9F\x8E\xB5", u"\xD83C\xDFB5"},
+      {"four bytes cut off", "\xF0\x9F\x8E", u"\uFFFD\uFFFD\uFFFD"},
+      {"lead then no continuation", "\xC3" "A\xE2\x82" "B", u"\uFFFDA\uFFFD\uFFFDB"},
+      {"last code points", "\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF\xF4\x8F\xBF\xBF", u"\uD7FF\uE000\uFFFF\xDBFF\xDFFF"},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"lead bytes that start nothing", "\xC1\xBF\xF5\x80\xFF", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"overlong four bytes", "\xF0\x8F\xBF\xBF", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"U+0000 stays", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.Name);
+    EXPECT_EQ(Utf8ToU16(f.Ein), f.Aus);
+  }
+}
+// The steps by one character report what the whole-text conversions
+// replace: the Windows view and the keyboard build their own mapping on them.
+TEST(Unicode, StepsReportInvalidAndCutOffSequences) {
+  struct {
+    const char* Name;
+    std::string Ein;
+    size_t Laenge;  // LiesUtf8 at 0
+    char32_t Zeichen;
+    bool Abgeschnitten;
+  } const faelle[] = {
+      {"ASCII", "a", 1, U'a', false},
+      {"two bytes", "\xC3\xA4", 2, U'\u00e4', false},
+      {"four bytes", "\xF0\x9F\x98\x80", 4, U'\U0001F600', false},
+      {"two of three bytes", "\xE2\x82", 0, 0, true},
+      {"one of four bytes", "\xF0", 0, 0, true},
+      {"cut off, but already overlong", "\xE0\x80", 0, 0, true},
+      {"cut off by a byte that continues nothing", "\xE2" "a", 0, 0, false},
+      {"overlong lead byte", "\xC1", 0, 0, false},
+      {"lead byte beyond U+10FFFF", "\xF5\x80", 0, 0, false},
+      {"stray continuation", "\x80", 0, 0, false},
+      {"complete but a surrogate", "\xED\xA0\x80", 0, 0, false},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.Name);
+    char32_t c = 0;
+    EXPECT_EQ(LiesUtf8(f.Ein, 0, c), f.Laenge);
+    if (f.Laenge) {
+      EXPECT_EQ(c, f.Zeichen);
+    }
+    EXPECT_EQ(IstUtf8Abgeschnitten(f.Ein, 0), f.Abgeschnitten);
+  }
+}
+
+TEST(Unicode, Utf16BytesBothWays) {
+  const std::u16string text = u"a\u00e4\u20ac\xD83D\xDE00\xDC00";
+  const std::string le("a\0\xE4\0\xAC\x20\x3D\xD8\x00\xDE\x00\xDC", 12);
+  EXPECT_EQ(EncodeUtf16LE(text), le);
+  EXPECT_EQ(DecodeUtf16(le, false), text);
+  EXPECT_EQ(DecodeUtf16(le + "\x41", false), text);  // an odd last byte is dropped
+  EXPECT_EQ(DecodeUtf16(std::string("\0a\x20\xAC", 4), true), u"a\u20ac");
+  EXPECT_EQ(EncodeUtf16LE(u""), "");
+}
+}  // namespace
