@@ -96,7 +96,9 @@ void RunUmbenennung() {
   {
     TRunListen listen;
     if (!LoadListendatei()) return;
-    System().SetAttribute(Logdatei, 0);
+    // Where a replace or a read depends on the flags (Windows); a POSIX log's
+    // mode never stands in the way, and stays as it is.
+    if (System().IsAttributeLoeschenVorMove()) System().SetAttribute(Logdatei, 0);
     LoeseSeitendateiAuf(Logdatei);
     if (Ruecksetzen)
       RunUndo();

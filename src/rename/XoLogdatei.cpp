@@ -35,16 +35,29 @@ bool IsGeschehen(std::string_view bytes) {
 }
 
 // The file the log is written to: a log that is a link is written where it
-// points, and one that exists keeps its name as the folder holds it.
+// points, and one that exists keeps its name as the folder holds it. A path
+// that names a folder stays as it is (and cannot be written).
 std::u16string ZielPfad(std::u16string_view pfad) {
   uint32_t fehler = 0;
   std::u16string ziel = System().GetFullPath(pfad, fehler);
   if (ziel.empty()) ziel = pfad;
   TDateiIdentitaet id;
   int64_t a = System().GetAttribute(ziel, false);
-  if (a == -1 || !System().GetIdentitaet(ziel, true, id) || id.Pfad.empty()) return ziel;
-  if (a & faReparsePoint) return id.Pfad;
+  if (a == -1 || (a & faDirectory) || !System().GetIdentitaet(ziel, true, id) || id.Pfad.empty()) return ziel;
+  // A link (also one that Wine shows as a plain file) leads elsewhere.
+  if ((a & faReparsePoint) || !SameTextAscii(ExtractFilePath(id.Pfad), ExtractFilePath(ziel))) return id.Pfad;
   return ExtractFilePath(ziel) + ExtractFileName(id.Pfad);
+}
+
+// Could the bytes be a side file that a run left: empty, or the byte-order
+// mark and at most one line, the last one perhaps cut short. Anything else
+// is somebody's file, which no run may empty or remove.
+bool IsSeitendateiInhalt(std::string_view bytes) {
+  if (bytes.empty()) return true;
+  if (!bytes.starts_with(Bom)) return false;
+  for (size_t i = Bom.size(); i + 3 < bytes.size(); i += 2)
+    if (bytes.substr(i, 4) == std::string_view("\r\0\n\0", 4)) return i + 4 == bytes.size();
+  return true;
 }
 
 // A side file whose first line's move happened is the log of a run that
@@ -108,17 +121,35 @@ void EncodeLogZeile(std::u16string_view zeile, std::string& bytes) {
 
 TRenameLog::TRenameLog(std::u16string_view pfad) : FZiel(ZielPfad(pfad)) {
   FSeite = FZiel + std::u16string(SeitenEndung);
-  FName = ExtractFileName(FZiel);
-  FSeitenName = ExtractFileName(FSeite);
   MerkeIdentitaet(FZiel, true);
   MerkeIdentitaet(FSeite, false);
+  uint32_t fehler = 0;
+  const std::u16string voll = System().GetFullPath(pfad, fehler);
+  if (!voll.empty() && voll != FZiel) {
+    MerkeIdentitaet(voll, false);  // a link that stands for the log
+    MerkeOrdner(voll);
+  }
+  MerkeOrdner(FZiel);
 }
 
 TRenameLog::~TRenameLog() { Schliessen(); }
 
 void TRenameLog::MerkeIdentitaet(std::u16string_view pfad, bool linkFolgen) {
   TDateiIdentitaet id;
-  if (System().GetIdentitaet(pfad, linkFolgen, id)) FEigene.push_back(id);
+  if (!System().GetIdentitaet(pfad, linkFolgen, id)) return;
+  FEigene.push_back(std::move(id));
+  FEigeneNamen.push_back(ExtractFileName(pfad));
+}
+
+// Every folder on the way to the log, links as themselves.
+void TRenameLog::MerkeOrdner(std::u16string_view pfad) {
+  std::u16string ordner(pfad);
+  for (;;) {
+    ordner = ExtractFilePath(ordner);
+    while (!ordner.empty() && ordner.back() == u'\\') ordner.pop_back();
+    if (ExtractFileName(ordner).empty()) return;  // the root, or a path without folders
+    MerkeIdentitaet(ordner, false);
+  }
 }
 
 // Opens the side file, held against other runs, and checks that no other
@@ -134,9 +165,9 @@ void TRenameLog::Oeffnen() {
     FDatei = System().OpenDateiExklusiv(FSeite, fehler);
     if (!FDatei) return Scheitern(fehler ? fehler : WinFehler::Unbekannt);
     MerkeIdentitaet(FSeite, false);
-    if ((fehler = FDatei->Lies(inhalt)) != 0) {
+    if ((fehler = FDatei->Lies(inhalt)) != 0 || !IsSeitendateiInhalt(inhalt)) {
       FDatei.reset();
-      return Scheitern(fehler);
+      return Scheitern(fehler ? fehler : WinFehler::FileExists);
     }
     if (System().IsDateiGehalten(FZiel)) {
       if (inhalt.empty()) FDatei->Loesche();
@@ -207,9 +238,10 @@ void TRenameLog::Zuruecknehmen() {
 }
 
 bool TRenameLog::IsEigeneDatei(std::u16string_view pfad, std::u16string_view name) {
-  if (!SameTextAscii(name, FName) && !SameTextAscii(name, FSeitenName)) return false;
+  bool namensgleich = false;
+  for (const auto& eigener : FEigeneNamen) namensgleich = namensgleich || SameTextAscii(name, eigener);
   TDateiIdentitaet id;
-  if (!System().GetIdentitaet(pfad, false, id)) return false;
+  if (!namensgleich || !System().GetIdentitaet(pfad, false, id)) return false;
   for (const auto& eigene : FEigene)
     if (eigene == id) return true;
   return false;
@@ -233,7 +265,7 @@ void LoeseSeitendateiAuf(std::u16string_view pfad) {
   uint32_t fehler = 0;
   std::unique_ptr<TSchreibDatei> datei = System().OpenDateiExklusiv(seite, fehler);
   std::string inhalt;
-  if (!datei || datei->Lies(inhalt) != 0 || System().IsDateiGehalten(ziel)) return;
+  if (!datei || datei->Lies(inhalt) != 0 || !IsSeitendateiInhalt(inhalt) || System().IsDateiGehalten(ziel)) return;
   if (!Uebernimm(datei, inhalt, ziel, fehler)) datei->Loesche();
 }
 
@@ -241,7 +273,8 @@ void SaveLogdatei(TRenameLog& log) {
   try {
     KonsoleWrite(Format(u"Speichere Logdatei \"%s\"...", {Logdatei}));
     log.Abschliessen();
-    if (GetDateiGroesse(Logdatei) == 0) System().DeleteDatei(Logdatei);
+    // The size of the file itself: a link's own size says nothing of it.
+    if (GetDateiGroesse(log.Ziel()) == 0) System().DeleteDatei(log.Ziel());
     KonsoleWriteLn(u"OK.");
   } catch (const std::exception&) {
     MessageBeep();

@@ -42,6 +42,8 @@ class TRenameLog {
 
   TLogZustand Zustand() const { return FZustand; }
   bool IsGescheitert() const { return FZustand == TLogZustand::Gescheitert; }
+  // The file that the log is written to: Logdatei, or where it points.
+  const std::u16string& Ziel() const { return FZiel; }
   // Renames on record so far.
   int64_t Umbenennungen() const { return FUmbenennungen; }
 
@@ -56,8 +58,10 @@ class TRenameLog {
   bool Bestaetigen();
   // The move failed, or was undone: its line comes out of the file again.
   void Zuruecknehmen();
-  // Is the entry at pfad, whose name is name, the log or its side file? By
-  // file identity, which is asked only for names like theirs.
+  // Is the entry at pfad, whose name is name, the log, its side file, a link
+  // on the log's path or a folder that holds the log? A rename of any of
+  // them would take the log away from its path. By file identity, which is
+  // asked only for names like theirs.
   bool IsEigeneDatei(std::u16string_view pfad, std::u16string_view name);
   // After the walk: closes the file; the side file of a run without renames
   // goes. Raises when the log failed.
@@ -69,13 +73,17 @@ class TRenameLog {
   void Scheitern(uint32_t fehler);
   void Schliessen();
   void MerkeIdentitaet(std::u16string_view pfad, bool linkFolgen);
+  void MerkeOrdner(std::u16string_view pfad);
 
   TLogZustand FZustand = TLogZustand::Alte;
   std::u16string FZiel;   // the log's full path, a link resolved
   std::u16string FSeite;  // the side file's
   std::unique_ptr<TSchreibDatei> FDatei;
+  // The files and folders that the walk passes over, and their names. The
+  // side file takes the log's name at the replace, so any name goes with any
+  // identity.
   std::vector<TDateiIdentitaet> FEigene;
-  std::u16string FName, FSeitenName;  // the final names of both
+  std::vector<std::u16string> FEigeneNamen;
   uint32_t FFehler = 0;
   uint64_t FLaenge = 0;         // of the complete lines in the file
   uint64_t FLaengeVorZeile = 0;

@@ -150,6 +150,12 @@ TEST_F(LogdateiTest, OhneZeileAufDerPlatteKeineUmbenennung) {
          Logdatei = u"C:\\L";
        },
        {}, "", false},
+      {"Logdatei ist ein Ordner, mit \\",
+       [](TFakeSystem& fs) {
+         fs.Ordner(u"C:\\L");
+         Logdatei = u"C:\\L\\";
+       },
+       {}, "", false},
       {"Byte-order mark", [](TFakeSystem& fs) { fs.WriteFehler = {1}; }, {}, alt, false},
       {"erste Zeile halb", [](TFakeSystem& fs) { fs.WriteFehler = {2}; fs.WriteTeil = 5; }, {}, alt, false},
       {"zweite Zeile", [](TFakeSystem& fs) { fs.WriteFehler = {3}; }, {u"a_y.txt"}, Bom + Zeile('a'), false},
@@ -248,6 +254,9 @@ TEST_F(LogdateiTest, SeitendateiEinesTotenLaufs) {
       {"nur Byte-order mark", Bom, false, false, false, false},
       {"leer", "", false, false, false, false},
       {"gehalten", zeile, true, true, false, true},
+      // Not what a run leaves: somebody's file, which stays as it is.
+      {"fremde Datei", "notizen", false, false, false, true},
+      {"zwei Zeilen", zeile + Zeile('b'), true, false, false, true},
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.Name);
@@ -259,7 +268,42 @@ TEST_F(LogdateiTest, SeitendateiEinesTotenLaufs) {
     LoeseSeitendateiAuf(Logdatei);
     EXPECT_EQ(lauf.Fs.Inhalt(LogPfad), f.WirdLog ? f.Seite : "alt");
     EXPECT_EQ(lauf.Fs.Existiert(SeitenPfad), f.Bleibt);
+    if (f.Bleibt) {
+      EXPECT_EQ(lauf.Fs.Inhalt(SeitenPfad), f.Seite);
+    }
   }
+}
+
+// A file of somebody's at the side file's path is neither emptied nor
+// removed: the run moves nothing and reports the log as not written.
+TEST_F(LogdateiTest, FremdeDateiAnDerStelleDerSeitendatei) {
+  Fs.Datei(LogPfad, "alt");
+  Fs.Datei(SeitenPfad, "notizen");
+  ScanOrdner(u"C:\\M\\", Lauf.Protokoll());
+  EXPECT_TRUE(Lauf.Protokoll().IsGescheitert());
+  EXPECT_EQ(Fs.Moves.size(), 0u);
+  SaveLogdatei(Lauf.Protokoll());
+  EXPECT_EQ(Fs.Inhalt(SeitenPfad), "notizen");
+  EXPECT_EQ(Fs.Inhalt(LogPfad), "alt");
+}
+
+// Nothing on the log's way is renamed: not the folder that holds it, not a
+// link that stands for it. Else the log would leave the path that /R reads.
+TEST(Logdatei, WegZurLogdateiBleibt) {
+  TFakeLauf lauf;
+  TFakeSystem& Fs = lauf.Fs;
+  Unterordner = true;
+  lauf.Paar(u"s", u"t");
+  Fs.Datei(u"C:\\Echt\\s.log", "alt");
+  Fs.Link(u"C:\\M\\S\\s.log", u"C:\\Echt\\s.log", false);
+  Fs.Datei(u"C:\\M\\S\\s.txt");
+  Fs.Ordner(u"C:\\M\\s2");
+  Logdatei = u"C:\\M\\S\\s.log";
+  Indatei = u"C:\\M\\*.*";
+  ScanOrdnerRekursiv(u"C:\\M\\", lauf.Protokoll());
+  SaveLogdatei(lauf.Protokoll());
+  EXPECT_EQ(Fs.Baum(u"C:\\M\\"), (Namen{u"S\\", u"S\\s.log@", u"S\\t.txt", u"t2\\"}));
+  EXPECT_EQ(Fs.Inhalt(u"C:\\Echt\\s.log").substr(0, 2), Bom);  // written where the link points
 }
 
 // The walk passes over the log and its side file by their identity, however

@@ -37,8 +37,9 @@ void Zaehle(bool istOrdner) {
     ++AnzahlDateien;
 }
 
-// Flags that clearing cannot change: the kind of the entry, and "no flag".
-constexpr int64_t Bleibende = faDirectory | faReparsePoint | faNormal;
+// Flags that no move needs cleared: the kind of the entry, "no flag", and the
+// archive flag. (Under Wine a clear and restore can change a file's mode.)
+constexpr int64_t Bleibende = faDirectory | faReparsePoint | faNormal | faArchive;
 
 // The flags an entry keeps through the clear.
 uint32_t Geloescht(int64_t attribute) {

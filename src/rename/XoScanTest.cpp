@@ -333,7 +333,7 @@ TEST_F(ScanTest, EinAufrufProEintragOhneWiederholteListen) {
     EXPECT_EQ(AnzahlDateien, n);
     EXPECT_EQ(lauf.Fs.Aufrufe.ListEintraege, 1);
     EXPECT_EQ(lauf.Fs.Aufrufe.MoveEintrag, n);
-    EXPECT_EQ(lauf.Fs.Aufrufe.SetAttribute, 2 * n);
+    EXPECT_EQ(lauf.Fs.Aufrufe.SetAttribute, 0);  // an archive flag alone needs no clear
     EXPECT_EQ(lauf.Fs.Aufrufe.OpenDateiExklusiv, 1);
     EXPECT_EQ(lauf.Fs.Aufrufe.Write, n + 1);
   }

@@ -68,6 +68,8 @@ void TeileUndoZeile(std::u16string_view zeile) {
 
 void UndoUmbenennung() {
   try {
+    // A rename run that holds the log is still writing it.
+    if (System().IsDateiGehalten(Logdatei)) throw EInOutError(WinFehler::SharingViolation);
     *LogListe = SplitZeilen(LoadTextDatei(Logdatei));
     if (LogListe->empty()) return MeldeLogdatei(u"Die Logdatei \"%s\" ist leer!");
     for (size_t i = LogListe->size(); i-- > 0;) UndoZeile((*LogListe)[i]);

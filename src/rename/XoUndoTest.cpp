@@ -75,6 +75,19 @@ TEST_F(UndoTest, LeereOderFehlendeLogdatei) {
   }
 }
 
+// A log that a rename run holds is still being written: the undo does not
+// read it and moves nothing.
+TEST_F(UndoTest, GehalteneLogdateiWirdNichtGelesen) {
+  Log(u"C:\\M\\a\tC:\\M\\b\r\n");
+  Fs.Datei(u"C:\\M\\b");
+  Fs.Gehalten.insert(LogPfad);
+  UndoUmbenennung();
+  EXPECT_EQ(Lauf.Konsole.Ausgabe,
+            u"<BEEP>\r\nDie Logdatei \"C:\\Bin\\umbenenner.log\" konnte nicht geladen werden!\r\n");
+  EXPECT_TRUE(Fs.Existiert(u"C:\\M\\b"));
+  EXPECT_EQ(Fs.Aufrufe.MoveEintrag, 0);
+}
+
 TEST_F(UndoTest, GescheiterteZeileMeldetUndWartetUndGehtWeiter) {
   Lauf.Konsole.EingabeIstKonsole = true;
   Lauf.Konsole.Ereignisse = {TTestKonsole::TasteUnten(u'x')};

@@ -810,6 +810,14 @@ uint32_t TPosixSchreibDatei::Ersetze(std::u16string_view ziel) {
   std::string nach;
   uint32_t fehler = 0;
   if (!PfadZuNativ(TPosixSystem::Voll(ziel), nach, fehler)) return fehler;
+  // Only a file is replaced, never a device or a pipe; the new log keeps the
+  // mode and, where allowed, the owner of the previous one.
+  struct stat alt;
+  if (lstat(nach.c_str(), &alt) == 0) {
+    if (!S_ISREG(alt.st_mode)) return WinFehler::AccessDenied;
+    (void)!fchown(FFd, alt.st_uid, alt.st_gid);
+    (void)!fchmod(FFd, alt.st_mode & 07777);
+  }
   if (rename(FNativ.c_str(), nach.c_str()) != 0) return WinCode(errno, nach);
   FNativ = std::move(nach);
   return 0;

@@ -182,6 +182,27 @@ TEST_F(PosixTest, MoveKeepsLinksAsLinks) {
   EXPECT_TRUE(fs::is_symlink(T.Nativ(u"neu")));
 }
 
+// The log's replace takes only the place of a file, never of a device or
+// a pipe, and the new log keeps the previous one's mode.
+TEST_F(PosixTest, ErsetzeNurEineDateiUndBehaeltDenModus) {
+  uint32_t fehler = 0;
+  ASSERT_EQ(mkfifo(T.Nativ(u"rohr").c_str(), 0600), 0);
+  auto seite = S.OpenDateiExklusiv(P + u"rohr.neu", fehler);
+  ASSERT_TRUE(seite);
+  EXPECT_EQ(seite->Ersetze(P + u"rohr"), WinFehler::AccessDenied);
+  struct stat st;
+  ASSERT_EQ(lstat(T.Nativ(u"rohr").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  seite->Loesche();
+
+  T.Datei(u"log", "alt");
+  ASSERT_EQ(chmod(T.Nativ(u"log").c_str(), 0640), 0);
+  seite = S.OpenDateiExklusiv(P + u"log.neu", fehler);
+  ASSERT_TRUE(seite);
+  EXPECT_EQ(seite->Ersetze(P + u"log"), 0u);
+  EXPECT_EQ(Modus(u"log"), 0640u);
+}
+
 TEST_F(PosixTest, FullDiskIsReported) {
   uint32_t fehler = 99;
   auto voll = S.CreateDatei(u"Z:\\dev\\full", fehler);
