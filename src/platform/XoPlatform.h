@@ -47,6 +47,11 @@ inline constexpr uint32_t CantResolveFilename = 1921;
 inline constexpr uint32_t Unbekannt = 31;  // ERROR_GEN_FAILURE
 }  // namespace WinFehler
 
+// The byte that OpenDateiExklusiv locks, on both backends alike, far beyond
+// any content: the Windows build under Wine and the native program then see
+// each other's hold (Wine maps a byte-range lock to a POSIX record lock).
+inline constexpr uint64_t SperrByte = uint64_t(1) << 40;
+
 // Windows file attribute flags.
 inline constexpr uint32_t faReadOnly = 0x0001;
 inline constexpr uint32_t faHidden = 0x0002;

@@ -151,6 +151,23 @@ std::u16string DecodeCp(uint32_t codepage, std::string_view bytes) {
 
 // --- Files ---------------------------------------------------------------------
 
+// The hold byte of OpenDateiExklusiv as a record lock. An open file
+// description's lock (not flock) is what Wine's byte-range locks meet, so
+// the native program and the Windows build under Wine see each other.
+struct flock SperrBereich(short art) {
+  struct flock sperre {};
+  sperre.l_type = art;
+  sperre.l_whence = SEEK_SET;
+  sperre.l_start = static_cast<off_t>(SperrByte);
+  sperre.l_len = 1;
+  return sperre;
+}
+
+bool SperreByte(int fd, int befehl, short art) {
+  struct flock sperre = SperrBereich(art);
+  return fcntl(fd, befehl, &sperre) == 0;
+}
+
 // nativ: the path of a file held with OpenDateiExklusiv, empty for others.
 class TPosixSchreibDatei : public TSchreibDatei {
  public:
@@ -601,10 +618,10 @@ class TPosixSystem : public TSystem {
     return std::make_unique<TPosixSchreibDatei>(fd);
   }
 
-  // An advisory lock on the open file (flock), which a dying process lets
-  // go of. Another run may have moved or removed the file between the open
-  // and the lock: the lock then holds a file no longer at the path, and the
-  // open is made anew.
+  // A record lock on the open file description (SperrBereich), which a
+  // dying process lets go of. Another run may have moved or removed the file
+  // between the open and the lock: the lock then holds a file no longer at
+  // the path, and the open is made anew.
   std::unique_ptr<TSchreibDatei> OpenDateiExklusiv(std::u16string_view pfad, uint32_t& fehler) override {
     FModus.Vergessen();
     std::string nativ;
@@ -615,8 +632,8 @@ class TPosixSystem : public TSystem {
         fehler = WinCode(errno, nativ);
         return nullptr;
       }
-      if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        fehler = errno == EWOULDBLOCK ? WinFehler::SharingViolation : WinCode(errno);
+      if (!SperreByte(fd, F_OFD_SETLK, F_WRLCK)) {
+        fehler = errno == EAGAIN || errno == EACCES ? WinFehler::SharingViolation : WinCode(errno);
         close(fd);
         return nullptr;
       }
@@ -638,7 +655,8 @@ class TPosixSystem : public TSystem {
     if (!Nativ(pfad, nativ, nullptr)) return false;
     int fd = open(nativ.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return false;
-    bool gehalten = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    struct flock sperre = SperrBereich(F_RDLCK);
+    bool gehalten = fcntl(fd, F_OFD_GETLK, &sperre) == 0 && sperre.l_type != F_UNLCK;
     close(fd);
     return gehalten;
   }

@@ -233,6 +233,20 @@ uint32_t SchreibeAlles(HANDLE h, std::string_view bytes) {
 
 // --- Files ----------------------------------------------------------------------
 
+OVERLAPPED SperrStelle() {
+  OVERLAPPED ov{};
+  ov.Offset = DWORD(SperrByte & 0xFFFFFFFF);
+  ov.OffsetHigh = DWORD(SperrByte >> 32);
+  return ov;
+}
+
+// Locks the hold byte, exclusively for a holder, shared for a test.
+bool SperreByte(HANDLE h, bool exklusiv) {
+  OVERLAPPED ov = SperrStelle();
+  DWORD art = LOCKFILE_FAIL_IMMEDIATELY | (exklusiv ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+  return LockFileEx(h, art, 0, 1, 0, &ov) != 0;
+}
+
 uint32_t LiesAlles(HANDLE h, std::string& inhalt) {
   std::string daten;
   LARGE_INTEGER groesse{};
@@ -591,6 +605,10 @@ class TWin32System : public TSystem {
       return nullptr;
     }
     auto datei = std::make_unique<TWin32Datei>(h);
+    if (!SperreByte(h, true)) {
+      fehler = ERROR_SHARING_VIOLATION;
+      return nullptr;
+    }
     LARGE_INTEGER null{};
     if (!SetFilePointerEx(h, null, nullptr, FILE_END)) {
       fehler = GetLastError();
@@ -600,13 +618,18 @@ class TWin32System : public TSystem {
   }
 
   // An open that shares everything fails only against a holder that shares
-  // nothing.
+  // nothing; a holder outside Windows' sharing (the native program beside
+  // Wine) is found by its lock.
   bool IsDateiGehalten(std::u16string_view pfad) override {
     auto c = CPfad(pfad);
     if (!c) return false;
     THandle h(CreateFileW(W(*c), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return !h.Gueltig() && GetLastError() == ERROR_SHARING_VIOLATION;
+    if (!h.Gueltig()) return GetLastError() == ERROR_SHARING_VIOLATION;
+    if (!SperreByte(h.Get(), false)) return GetLastError() == ERROR_LOCK_VIOLATION;
+    OVERLAPPED ov = SperrStelle();
+    UnlockFileEx(h.Get(), 0, 1, 0, &ov);
+    return false;
   }
 
   bool GetIdentitaet(std::u16string_view pfad, bool linkFolgen, TDateiIdentitaet& identitaet) override {
