@@ -1,9 +1,9 @@
-#include "XoKonsole.h"
+#include "konsole/XoKonsole.h"
 
 #include <algorithm>
 
-#include "../platform/XoPlatform.h"
-#include "../system/XoHilfen.h"
+#include "platform/XoPlatform.h"
+#include "system/XoHilfen.h"
 
 bool KeinFenster = true;
 TKoordinate MaxFensterGroesse;

@@ -1,4 +1,4 @@
-#include "XoKonsole.h"
+#include "konsole/XoKonsole.h"
 
 #include <gtest/gtest.h>
 

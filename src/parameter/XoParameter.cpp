@@ -1,7 +1,7 @@
-#include "XoParameter.h"
+#include "parameter/XoParameter.h"
 
-#include "../platform/XoPlatform.h"
-#include "../system/XoHilfen.h"
+#include "platform/XoPlatform.h"
+#include "system/XoHilfen.h"
 
 namespace {
 bool IstTrennzeichen(char16_t c) { return c <= u' '; }

@@ -1,4 +1,4 @@
-#include "XoParameter.h"
+#include "parameter/XoParameter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "XoPlatform.h"
+#include "platform/XoPlatform.h"
 
 namespace {
 TSystem* Aktiv = nullptr;

@@ -34,10 +34,8 @@ std::string U16ToUtf8(std::u16string_view text) {
 
 std::string EncodeUtf16LE(std::u16string_view text) {
   std::string bytes(text.size() * 2, '\0');
-  for (size_t i = 0; i < text.size(); ++i) {
-    bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
-    bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
-  }
+  char* aus = bytes.data();
+  for (char16_t c : text) aus = SchreibeUtf16LE(aus, c);
   return bytes;
 }
 

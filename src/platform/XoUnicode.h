@@ -86,6 +86,14 @@ inline void HaengeUtf8An(std::string& aus, char32_t c) {
   aus.append(puffer, static_cast<size_t>(SchreibeUtf8(puffer, c) - puffer));
 }
 
+// One UTF-16 code unit as two bytes, low byte first; the end of what was
+// written.
+inline char* SchreibeUtf16LE(char* aus, char16_t c) {
+  *aus++ = static_cast<char>(c & 0xFF);
+  *aus++ = static_cast<char>(c >> 8);
+  return aus;
+}
+
 // One code unit, or a surrogate pair beyond U+FFFF.
 inline void HaengeUtf16An(std::u16string& aus, char32_t c) {
   if (c < 0x10000) {

@@ -1,12 +1,12 @@
-#include "XoCheckParameter.h"
+#include "program/XoCheckParameter.h"
 
-#include "../konsole/XoKonsole.h"
-#include "../parameter/XoParameter.h"
-#include "../rename/XoLogdatei.h"
-#include "../system/XoHilfen.h"
-#include "../system/XoLaufwerk.h"
-#include "XoHilfe.h"
-#include "XoLaufdaten.h"
+#include "konsole/XoKonsole.h"
+#include "parameter/XoParameter.h"
+#include "rename/XoLogdatei.h"
+#include "system/XoHilfen.h"
+#include "system/XoLaufwerk.h"
+#include "program/XoHilfe.h"
+#include "program/XoLaufdaten.h"
 
 namespace {
 // What a switch does to the check: go on with the next one, or end it.

@@ -1,12 +1,12 @@
-#include "XoCheckParameter.h"
+#include "program/XoCheckParameter.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "XoHilfe.h"
-#include "XoLaufdaten.h"
-#include "XoProgramm.h"
+#include "program/XoHilfe.h"
+#include "program/XoLaufdaten.h"
+#include "program/XoProgramm.h"
 #include "XoTestProgramm.h"
 
 namespace {

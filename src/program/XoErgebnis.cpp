@@ -1,8 +1,8 @@
-#include "XoErgebnis.h"
+#include "program/XoErgebnis.h"
 
-#include "../konsole/XoKonsole.h"
-#include "../system/XoHilfen.h"
-#include "XoLaufdaten.h"
+#include "konsole/XoKonsole.h"
+#include "system/XoHilfen.h"
+#include "program/XoLaufdaten.h"
 
 namespace {
 const char16_t* JaNein(bool wert) { return wert ? u"Ja" : u"Nein"; }

@@ -1,8 +1,8 @@
-#include "XoErgebnis.h"
+#include "program/XoErgebnis.h"
 
 #include <gtest/gtest.h>
 
-#include "XoLaufdaten.h"
+#include "program/XoLaufdaten.h"
 #include "XoTestHilfen.h"
 
 TEST(GroupTausender, PutsADotBeforeEveryGroupOfThree) {

@@ -1,12 +1,12 @@
-#include "XoHilfe.h"
+#include "program/XoHilfe.h"
 
 #include <string>
 #include <vector>
 
-#include "../konsole/XoKonsole.h"
-#include "../platform/XoPlatform.h"
-#include "../system/XoHilfen.h"
-#include "XoLaufdaten.h"
+#include "konsole/XoKonsole.h"
+#include "platform/XoPlatform.h"
+#include "system/XoHilfen.h"
+#include "program/XoLaufdaten.h"
 
 namespace {
 // Lines already on the screen when the help begins (the banner block).

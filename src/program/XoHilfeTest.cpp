@@ -1,10 +1,10 @@
-#include "XoHilfe.h"
+#include "program/XoHilfe.h"
 
 #include <gtest/gtest.h>
 
-#include "../konsole/XoKonsole.h"
-#include "../system/XoHilfen.h"
-#include "XoLaufdaten.h"
+#include "konsole/XoKonsole.h"
+#include "system/XoHilfen.h"
+#include "program/XoLaufdaten.h"
 #include "XoTestProgramm.h"
 
 namespace {

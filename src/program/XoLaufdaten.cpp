@@ -1,4 +1,4 @@
-#include "XoLaufdaten.h"
+#include "program/XoLaufdaten.h"
 
 std::u16string Indatei;
 int32_t Bereich = 0;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "../system/XoHilfen.h"
+#include "system/XoHilfen.h"
 
 inline constexpr int32_t BereichDateien = 1;
 inline constexpr int32_t BereichOrdner = 2;

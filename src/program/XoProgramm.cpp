@@ -1,19 +1,19 @@
-#include "XoProgramm.h"
+#include "program/XoProgramm.h"
 
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <typeinfo>
 
-#include "../konsole/XoKonsole.h"
-#include "../platform/XoPlatform.h"
-#include "../rename/XoLogdatei.h"
-#include "../rename/XoScan.h"
-#include "../rename/XoUndo.h"
-#include "../replace/XoListendatei.h"
-#include "XoCheckParameter.h"
-#include "XoErgebnis.h"
-#include "XoLaufdaten.h"
+#include "konsole/XoKonsole.h"
+#include "platform/XoPlatform.h"
+#include "rename/XoLogdatei.h"
+#include "rename/XoScan.h"
+#include "rename/XoUndo.h"
+#include "replace/XoListendatei.h"
+#include "program/XoCheckParameter.h"
+#include "program/XoErgebnis.h"
+#include "program/XoLaufdaten.h"
 
 namespace {
 const char16_t* const Jahre = u"2010-2025";

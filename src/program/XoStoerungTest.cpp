@@ -13,6 +13,7 @@
 
 #include "XoTestHilfen.h"
 #include "XoTestProgramm.h"
+#include "platform/XoUnicode.h"
 #include "program/XoProgramm.h"
 #include "rename/XoLogdatei.h"
 #include "system/XoHilfen.h"
@@ -166,7 +167,7 @@ class StoerungTest : public ::testing::Test {
   void SetUp() override {
     BaueBaum();
     T.Datei(u"liste.dat", "S -\r\nE _\r\n");
-    AlterLog = std::string("\xFF\xFE", 2) + U16Bytes(u"Z:\\alt\\x\tZ:\\alt\\y\r\n");
+    AlterLog = std::string("\xFF\xFE", 2) + EncodeUtf16LE(u"Z:\\alt\\x\tZ:\\alt\\y\r\n");
     T.Datei(u"r.log", AlterLog);
     Vorher = Bild();
   }
@@ -184,12 +185,6 @@ class StoerungTest : public ::testing::Test {
     namespace fs = std::filesystem;
     fs::permissions(T.Nativ(u"M\\b-2.txt"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
-  }
-
-  static std::string U16Bytes(std::u16string_view text) {
-    std::string b;
-    for (char16_t c : text) b += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
-    return b;
   }
 
   std::u16string Log() const { return T.Pfad() + u"r.log"; }
@@ -425,7 +420,7 @@ TEST_F(StoerungTest, VollePlatteBehaeltDieGeschriebenenZeilen) {
   s.Fehler.WriteTeil = 7;
   Umbenennen(s);
   ASSERT_EQ(s.Moves.size(), 1u);
-  EXPECT_EQ(T.Lies(u"r.log"), std::string("\xFF\xFE", 2) + U16Bytes(s.Moves[0] + u"\r\n"));
+  EXPECT_EQ(T.Lies(u"r.log"), std::string("\xFF\xFE", 2) + EncodeUtf16LE(s.Moves[0] + u"\r\n"));
   EXPECT_NE(s.Ausgabe.find(Format(u"...<BEEP>Fehler!\r\nDie Logdatei \"%s\" konnte nicht erstellt werden!\r\n", {Log()})),
             std::u16string::npos)
       << U8(s.Ausgabe);

@@ -1,9 +1,10 @@
-#include "XoLogdatei.h"
+#include "rename/XoLogdatei.h"
 
-#include "../konsole/XoKonsole.h"
-#include "../platform/XoPlatform.h"
-#include "../program/XoLaufdaten.h"
-#include "../system/XoLaufwerk.h"
+#include "konsole/XoKonsole.h"
+#include "platform/XoPlatform.h"
+#include "platform/XoUnicode.h"
+#include "program/XoLaufdaten.h"
+#include "system/XoLaufwerk.h"
 
 namespace {
 const std::string_view Bom = "\xFF\xFE";
@@ -100,11 +101,9 @@ std::string EncodeLogZeile(std::u16string_view zeile) {
 void EncodeLogZeile(std::u16string_view zeile, std::string& bytes) {
   // Every character gives two bytes, a line break four.
   bytes.resize(4 * zeile.size() + 4);
-  size_t n = 0;
-  auto schreibe = [&](char16_t c) {
-    bytes[n++] = static_cast<char>(c & 0xFF);
-    bytes[n++] = static_cast<char>(c >> 8);
-  };
+  char* const anfang = bytes.data();
+  char* aus = anfang;
+  auto schreibe = [&](char16_t c) { aus = SchreibeUtf16LE(aus, c); };
   for (size_t i = 0; i < zeile.size() && zeile[i] != u'\0'; ++i) {
     char16_t c = zeile[i];
     if (c == u'\r' && i + 1 < zeile.size() && zeile[i + 1] == u'\n') continue;
@@ -116,7 +115,7 @@ void EncodeLogZeile(std::u16string_view zeile, std::string& bytes) {
   }
   schreibe(u'\r');
   schreibe(u'\n');
-  bytes.resize(n);
+  bytes.resize(static_cast<size_t>(aus - anfang));
 }
 
 TRenameLog::TRenameLog(std::u16string_view pfad) : FZiel(ZielPfad(pfad)) {

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../platform/XoPlatform.h"
+#include "platform/XoPlatform.h"
 
 enum class TLogZustand : uint8_t {
   Alte,         // nothing written: the previous log stands as it was

@@ -1,26 +1,18 @@
-#include "XoLogdatei.h"
+#include "rename/XoLogdatei.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "../program/XoLaufdaten.h"
-#include "../replace/XoTextDatei.h"
+#include "platform/XoUnicode.h"
+#include "program/XoLaufdaten.h"
+#include "replace/XoTextDatei.h"
 #include "XoFakeSystem.h"
-#include "XoRename.h"
-#include "XoScan.h"
+#include "rename/XoRename.h"
+#include "rename/XoScan.h"
 
 namespace {
 using Namen = std::vector<std::u16string>;
-
-std::string Utf16(std::u16string_view text) {
-  std::string b;
-  for (char16_t c : text) {
-    b += char(c & 0xFF);
-    b += char(c >> 8);
-  }
-  return b;
-}
 
 const std::string Bom = "\xFF\xFE";
 const std::u16string LogPfad = u"C:\\Bin\\umbenenner.log";
@@ -34,7 +26,7 @@ class LogdateiTest : public ::testing::Test {
     for (auto n : {u"a_x.txt", u"b_x.txt", u"c_x.txt"}) Fs.Datei(std::u16string(u"C:\\M\\") + n);
   }
   static std::string Zeile(char16_t c) {
-    return Utf16(Format(u"C:\\M\\%s_x.txt\tC:\\M\\%s_y.txt\r\n", {std::u16string(1, c), std::u16string(1, c)}));
+    return EncodeUtf16LE(Format(u"C:\\M\\%s_x.txt\tC:\\M\\%s_y.txt\r\n", {std::u16string(1, c), std::u16string(1, c)}));
   }
   void Rename(const char16_t* name) { RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", name, false); }
 
@@ -47,7 +39,7 @@ TEST_F(LogdateiTest, BytesEinerUmbenennung) {
   Lauf.Ersetz = {u"a", u"b"};
   RenameEintrag(Lauf.Protokoll(), u"D:\\M\\", u"a.txt", false);
   SaveLogdatei(Lauf.Protokoll());
-  std::string erwartet = Bom + Utf16(u"D:\\M\\a.txt\tD:\\M\\b.txt") + std::string("\x0D\x00\x0A\x00", 4);
+  std::string erwartet = Bom + EncodeUtf16LE(u"D:\\M\\a.txt\tD:\\M\\b.txt") + std::string("\x0D\x00\x0A\x00", 4);
   EXPECT_EQ(Fs.Inhalt(LogPfad), erwartet);
   EXPECT_EQ(Lauf.Konsole.Ausgabe, Speichere + u"OK.\r\n");
 }
@@ -231,7 +223,7 @@ TEST_F(LogdateiTest, ZweiterLaufAufDemselbenLog) {
       ASSERT_TRUE(erster.Bestaetigen());
     }
     EXPECT_NO_THROW(erster.Abschliessen());
-    EXPECT_EQ(lauf.Fs.Inhalt(LogPfad), Bom + Utf16(u"C:\\M\\a_x.txt\tC:\\M\\a_y.txt\r\n"));
+    EXPECT_EQ(lauf.Fs.Inhalt(LogPfad), Bom + EncodeUtf16LE(u"C:\\M\\a_x.txt\tC:\\M\\a_y.txt\r\n"));
     EXPECT_FALSE(lauf.Fs.Existiert(SeitenPfad));
   }
 }

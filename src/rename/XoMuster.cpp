@@ -1,7 +1,7 @@
-#include "XoMuster.h"
+#include "rename/XoMuster.h"
 
-#include "../platform/XoPlatzhalter.h"
-#include "../system/XoHilfen.h"
+#include "platform/XoPlatzhalter.h"
+#include "system/XoHilfen.h"
 
 namespace {
 // More wildcard runs than this make a pattern invalid.

@@ -1,8 +1,8 @@
-#include "XoMuster.h"
+#include "rename/XoMuster.h"
 
 #include <gtest/gtest.h>
 
-#include "../system/XoHilfen.h"
+#include "system/XoHilfen.h"
 #include "XoTestHilfen.h"
 
 namespace {

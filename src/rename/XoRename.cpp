@@ -1,10 +1,10 @@
-#include "XoRename.h"
+#include "rename/XoRename.h"
 
-#include "../konsole/XoKonsole.h"
-#include "../platform/XoPlatform.h"
-#include "../program/XoLaufdaten.h"
-#include "../replace/XoNeuerName.h"
-#include "XoLogdatei.h"
+#include "konsole/XoKonsole.h"
+#include "platform/XoPlatform.h"
+#include "program/XoLaufdaten.h"
+#include "replace/XoNeuerName.h"
+#include "rename/XoLogdatei.h"
 
 namespace {
 constexpr int Versuche = 101;

@@ -1,8 +1,8 @@
-#include "XoRename.h"
+#include "rename/XoRename.h"
 
 #include <gtest/gtest.h>
 
-#include "../program/XoLaufdaten.h"
+#include "program/XoLaufdaten.h"
 #include "XoFakeSystem.h"
 
 namespace {

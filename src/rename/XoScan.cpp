@@ -1,14 +1,14 @@
-#include "XoScan.h"
+#include "rename/XoScan.h"
 
 #include <cstdint>
 #include <vector>
 
-#include "../konsole/XoKonsole.h"
-#include "../platform/XoPlatform.h"
-#include "../program/XoLaufdaten.h"
-#include "XoLogdatei.h"
-#include "XoMuster.h"
-#include "XoRename.h"
+#include "konsole/XoKonsole.h"
+#include "platform/XoPlatform.h"
+#include "program/XoLaufdaten.h"
+#include "rename/XoLogdatei.h"
+#include "rename/XoMuster.h"
+#include "rename/XoRename.h"
 
 namespace {
 // A folder path of this length or more cannot be listed.

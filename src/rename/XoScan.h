@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "../system/XoHilfen.h"
+#include "system/XoHilfen.h"
 
 class TRenameLog;
 

@@ -1,12 +1,12 @@
-#include "XoScan.h"
+#include "rename/XoScan.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <utility>
 
-#include "../konsole/XoKonsole.h"
-#include "../program/XoLaufdaten.h"
+#include "konsole/XoKonsole.h"
+#include "program/XoLaufdaten.h"
 #include "XoFakeSystem.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "XoUndo.h"
+#include "rename/XoUndo.h"
 
-#include "../konsole/XoKonsole.h"
-#include "../platform/XoPlatform.h"
-#include "../program/XoLaufdaten.h"
-#include "../replace/XoTextDatei.h"
-#include "XoLogdatei.h"
-#include "XoRename.h"
+#include "konsole/XoKonsole.h"
+#include "platform/XoPlatform.h"
+#include "program/XoLaufdaten.h"
+#include "replace/XoTextDatei.h"
+#include "rename/XoLogdatei.h"
+#include "rename/XoRename.h"
 
 namespace {
 void MeldeLogdatei(const char16_t* meldung) {

@@ -1,9 +1,9 @@
-#include "XoUndo.h"
+#include "rename/XoUndo.h"
 
 #include <gtest/gtest.h>
 
-#include "../platform/XoUnicode.h"
-#include "../program/XoLaufdaten.h"
+#include "platform/XoUnicode.h"
+#include "program/XoLaufdaten.h"
 #include "XoFakeSystem.h"
 
 namespace {

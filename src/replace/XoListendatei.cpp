@@ -1,13 +1,13 @@
-#include "XoListendatei.h"
+#include "replace/XoListendatei.h"
 
 #include <algorithm>
 #include <exception>
 
-#include "../konsole/XoKonsole.h"
-#include "../program/XoErgebnis.h"
-#include "../program/XoLaufdaten.h"
-#include "../system/XoHilfen.h"
-#include "XoTextDatei.h"
+#include "konsole/XoKonsole.h"
+#include "program/XoErgebnis.h"
+#include "program/XoLaufdaten.h"
+#include "system/XoHilfen.h"
+#include "replace/XoTextDatei.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "XoNeuerName.h"
+#include "replace/XoNeuerName.h"
 
 #include <algorithm>
 #include <string>
 
-#include "../platform/XoPlatform.h"
-#include "../program/XoLaufdaten.h"
-#include "../system/XoHilfen.h"
+#include "platform/XoPlatform.h"
+#include "program/XoLaufdaten.h"
+#include "system/XoHilfen.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "XoRtf.h"
+#include "replace/XoRtf.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <map>
 #include <vector>
 
-#include "../platform/XoPlatform.h"
+#include "platform/XoPlatform.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "XoTextDatei.h"
+#include "replace/XoTextDatei.h"
 
-#include "../platform/XoPlatform.h"
-#include "../system/XoHilfen.h"
-#include "XoRtf.h"
+#include "platform/XoPlatform.h"
+#include "system/XoHilfen.h"
+#include "replace/XoRtf.h"
 
 namespace {
 

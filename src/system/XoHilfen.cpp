@@ -1,6 +1,6 @@
-#include "XoHilfen.h"
+#include "system/XoHilfen.h"
 
-#include "../platform/XoPlatform.h"
+#include "platform/XoPlatform.h"
 
 namespace {
 bool IsTrenner(char16_t c) { return c == u'\\' || c == u':'; }

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../platform/XoUnicode.h"
+#include "platform/XoUnicode.h"
 
 // An ordered list of text lines.
 using TStringList = std::vector<std::u16string>;

@@ -1,4 +1,4 @@
-#include "XoHilfen.h"
+#include "system/XoHilfen.h"
 
 #include <gtest/gtest.h>
 

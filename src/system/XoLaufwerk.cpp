@@ -1,7 +1,7 @@
-#include "XoLaufwerk.h"
+#include "system/XoLaufwerk.h"
 
-#include "../platform/XoPlatform.h"
-#include "XoHilfen.h"
+#include "platform/XoPlatform.h"
+#include "system/XoHilfen.h"
 
 namespace {
 // The root folder of the drive that holds an absolute path: "d:\",

@@ -1,10 +1,10 @@
-#include "XoLaufwerk.h"
+#include "system/XoLaufwerk.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "XoHilfen.h"
+#include "system/XoHilfen.h"
 #include "XoTestHilfen.h"
 
 namespace {

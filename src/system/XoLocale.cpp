@@ -1,6 +1,6 @@
-#include "XoLocale.h"
+#include "system/XoLocale.h"
 
-#include "XoHilfen.h"
+#include "system/XoHilfen.h"
 
 TDatumsNamen FormatNamen;
 

@@ -1,7 +1,7 @@
 // The process's default date names, adjusted toward Austrian usage at start.
 #pragma once
 
-#include "../platform/XoPlatform.h"
+#include "platform/XoPlatform.h"
 
 // The runtime's default date names (filled from the user's locale).
 extern TDatumsNamen FormatNamen;

@@ -1,4 +1,4 @@
-#include "XoLocale.h"
+#include "system/XoLocale.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <new>
 #include <optional>
 
-#include "../XoPlatform.h"
+#include "platform/XoPlatform.h"
 
 namespace {
 
