@@ -396,18 +396,21 @@ std::unique_ptr<TSchreibDatei> TFakeSystem::CreateDatei(std::u16string_view pfad
     fehler = WinFehler::AccessDenied;
     return nullptr;
   }
-  if (!k) {
-    TKnoten* ordner = Finde(ExtractFilePath(pfad), true);
-    if (!ordner || !ordner->IstOrdner) {
-      fehler = WinFehler::PathNotFound;
-      return nullptr;
-    }
-    Datei(pfad, {}, faArchive);
-    k = Finde(pfad, true);
-  }
+  if (!k && !(k = NeueDatei(pfad, fehler))) return nullptr;
   k->Inhalt->clear();
   fehler = 0;
   return std::make_unique<TSchreiber>(*this, k->Inhalt);
+}
+
+// A new empty file at the path, in a folder that must exist.
+TFakeSystem::TKnoten* TFakeSystem::NeueDatei(std::u16string_view pfad, uint32_t& fehler) {
+  TKnoten* ordner = Finde(ExtractFilePath(pfad), true);
+  if (!ordner || !ordner->IstOrdner) {
+    fehler = WinFehler::PathNotFound;
+    return nullptr;
+  }
+  Datei(pfad, {}, faArchive);
+  return Finde(pfad, true);
 }
 
 std::unique_ptr<TSchreibDatei> TFakeSystem::OpenDateiExklusiv(std::u16string_view pfad, uint32_t& fehler) {
@@ -426,15 +429,7 @@ std::unique_ptr<TSchreibDatei> TFakeSystem::OpenDateiExklusiv(std::u16string_vie
     fehler = WinFehler::AccessDenied;
     return nullptr;
   }
-  if (!k) {
-    TKnoten* ordner = Finde(ExtractFilePath(pfad), true);
-    if (!ordner || !ordner->IstOrdner) {
-      fehler = WinFehler::PathNotFound;
-      return nullptr;
-    }
-    Datei(pfad, {}, faArchive);
-    k = Finde(pfad, true);
-  }
+  if (!k && !(k = NeueDatei(pfad, fehler))) return nullptr;
   fehler = 0;
   return std::make_unique<TSchreiber>(*this, k->Inhalt, k);
 }

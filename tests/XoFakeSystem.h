@@ -101,6 +101,7 @@ class TFakeSystem : public TSystemWeiterleitung {
  private:
   TKnoten* Wurzel(char16_t laufwerk, bool anlegen);
   TKnoten* Finde(std::u16string_view pfad, bool letztenLinkFolgen, uint32_t* fehler = nullptr) const;
+  TKnoten* NeueDatei(std::u16string_view pfad, uint32_t& fehler);
   TKnoten* Kind(const TKnoten* ordner, std::u16string_view name) const;
   TKnoten* Anlegen(std::u16string_view pfad, uint32_t attribute);
   TKnoten* FolgeLink(TKnoten* k, int tiefe) const;
