@@ -83,6 +83,26 @@ struct TTerminalLauf {
   }
 };
 
+// Starts a program in the test's folder with its output in a file; the pid.
+pid_t StarteNebenher(std::vector<std::string> befehl, const fs::path& ordner, const fs::path& ausgabe) {
+  std::vector<char*> argv;
+  for (auto& a : befehl) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int aus = open(ausgabe.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int ein = open("/dev/null", O_RDONLY);
+    dup2(ein, 0);
+    dup2(aus, 1);
+    dup2(aus, 2);
+    setenv("WINEDEBUG", "-all", 1);
+    if (chdir(ordner.c_str()) != 0) _exit(126);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
 class LogE2e : public TE2e {
  protected:
   std::vector<std::string> Befehl(const std::vector<std::string>& argumente) const {
@@ -280,22 +300,7 @@ TEST_P(LogE2e, ZweiGleichzeitigeLaeufe) {
   for (int i = 0; i < 5; ++i) SchreibeDatei("n/b-" + std::to_string(i));
   SchreibeDatei("liste.dat", "S -\r\nE _\r\n");
   const TBaum n = Schnappschuss("n");
-  std::vector<std::string> befehl = Befehl(Umbenennen("m\\*.*", "r.log"));
-  std::vector<char*> argv;
-  for (auto& a : befehl) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t erster = fork();
-  if (erster == 0) {
-    int aus = open(Pfad("erster.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int ein = open("/dev/null", O_RDONLY);
-    dup2(ein, 0);
-    dup2(aus, 1);
-    dup2(aus, 2);
-    setenv("WINEDEBUG", "-all", 1);
-    if (chdir(Pfad().c_str()) != 0) _exit(126);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
+  pid_t erster = StarteNebenher(Befehl(Umbenennen("m\\*.*", "r.log")), Pfad(), Pfad("erster.txt"));
   ASSERT_GT(erster, 0);
   int status = 0;
   bool laeuft = true;
@@ -370,6 +375,65 @@ TEST_P(LogE2e, ModiBleiben) {
       EXPECT_EQ(Modus(Pfad("m/" + name)), f.Modus) << std::oct << Modus(Pfad("m/" + name));
     }
     if (schritt == 0) lauf = Rueckgaengig("r.log");
+  }
+}
+
+// The native program and the Windows program under Wine at once on one log,
+// either one first (the native one held in a key wait after its first move,
+// the Windows one by a long run): the second sees the first one's hold,
+// moves nothing and reports the log; the first ends with its whole record.
+TEST_P(LogE2e, NativeAndWindowsProgramSeeEachOthersRun) {
+  const char* exe = std::getenv("XO_WIN_EXE");
+  if (IstWine() || !exe || !*exe) GTEST_SKIP() << "needs both programs: the native variant with XO_WIN_EXE";
+  auto windows = [&](const std::string& muster, const std::string& ausgabe) {
+    std::vector<std::string> b{"wine", exe};
+    for (auto& a : Umbenennen(muster, "r.log")) b.push_back(a);
+    return StarteNebenher(b, Pfad(), Pfad(ausgabe));
+  };
+  for (int i = 0; i < 5; ++i) SchreibeDatei("n/b2-" + std::to_string(i));
+  const TBaum n = Schnappschuss("n");
+  {
+    SCOPED_TRACE("native first");
+    SchreibeDatei("m/s/a1.txt");
+    SchreibeDatei("m/c2.txt");
+    SchreibeDatei("liste.dat", "S 1\r\nE ?\r\nS 2\r\nE 3\r\n");
+    TTerminalLauf erster = StarteImTerminal(Umbenennen("m\\*.*", "r.log"));
+    ASSERT_TRUE(erster.WarteAuf("(Taste)...")) << erster.Ausgabe;
+    int status = 0;
+    waitpid(windows("n\\*.*", "zweiter.txt"), &status, 0);
+    EXPECT_NE(LiesDatei("zweiter.txt").find("...Fehler!"), std::string::npos) << LiesDatei("zweiter.txt");
+    EXPECT_EQ(Schnappschuss("n"), n);
+    erster.Taste("x");
+    EXPECT_TRUE(WIFEXITED(erster.Ende(0)));
+    EXPECT_NE(erster.Ausgabe.find("...OK."), std::string::npos) << erster.Ausgabe;
+    EXPECT_EQ(Sichtbar(LiesDatei("r.log")),
+              Sichtbar(LogBytes({WinPfad("m\\c2.txt") + "\t" + WinPfad("m\\c3.txt")})));
+  }
+  {
+    SCOPED_TRACE("Windows first");
+    fs::remove_all(Pfad("m"));
+    const int anzahl = 1500;
+    for (int i = 0; i < anzahl; ++i) SchreibeDatei("m/a-" + std::to_string(i));
+    SchreibeDatei("liste.dat", "S -\r\nE _\r\n");
+    pid_t erster = windows("m\\*.*", "erster.txt");
+    ASSERT_GT(erster, 0);
+    int status = 0;
+    bool laeuft = true;
+    auto ende = std::chrono::steady_clock::now() + 60s;
+    while (!Existiert("r.log.neu") && (laeuft = waitpid(erster, &status, WNOHANG) == 0) &&
+           std::chrono::steady_clock::now() < ende)
+      std::this_thread::sleep_for(1ms);
+    TLauf zweiter = Starte(Umbenennen("n\\*.*", "r.log"));
+    laeuft = laeuft && waitpid(erster, &status, WNOHANG) == 0;
+    if (laeuft) waitpid(erster, &status, 0);
+    if (!laeuft) GTEST_SKIP() << "the first run ended before the second was under way";
+    EXPECT_NE(AlsUtf8(zweiter.Ausgabe).find("...Fehler!"), std::string::npos) << AlsUtf8(zweiter.Ausgabe);
+    EXPECT_EQ(Schnappschuss("n"), n);
+    EXPECT_NE(LiesDatei("erster.txt").find("...OK."), std::string::npos) << LiesDatei("erster.txt");
+    std::string log = LiesDatei("r.log");
+    size_t zeilen = 0;
+    for (size_t p = 0; (p = log.find(Utf16Le("\r\n"), p)) != std::string::npos; p += 4) ++zeilen;
+    EXPECT_EQ(zeilen, size_t(anzahl));
   }
 }
 
