@@ -96,7 +96,7 @@ TEST(Konsole, WaitTasteReturnsWhenNothingCanBeRead) {
 // The walk's poll asks the console at most once per EscAbstand, and a
 // hundred times as long apart as the last ask took; a key wait makes the
 // next ask due at once.
-TEST(Konsole, EscWirdNachZeitGefragt) {
+TEST(Konsole, EscIsAskedOnlyWhenDue) {
   struct TLangsam : TTestKonsole {
     int Gefragt = 0;
     std::chrono::milliseconds Dauer{0};

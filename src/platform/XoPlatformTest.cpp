@@ -442,7 +442,7 @@ TEST_F(PlatformTest, DeleteDatei) {
 
 // --- The log's side file: held, replacing, removed; file identity ----------------------
 
-TEST_F(PlatformTest, OpenDateiExklusivHaeltGegenJedenAnderen) {
+TEST_F(PlatformTest, OpenDateiExklusivHoldsAgainstEveryOther) {
   T.Datei(u"s.neu", "alt");
   uint32_t fehler = 99;
   auto datei = S.OpenDateiExklusiv(P + u"s.neu", fehler);
@@ -473,7 +473,7 @@ TEST_F(PlatformTest, OpenDateiExklusivHaeltGegenJedenAnderen) {
 
 // The replace keeps the file open and held under its new name, over an
 // existing file, a hidden one included.
-TEST_F(PlatformTest, ErsetzeNimmtDenPlatzEinUndBleibtGehalten) {
+TEST_F(PlatformTest, ErsetzeTakesThePlaceAndStaysHeld) {
   for (std::u16string ziel : {u"r.log", u".versteckt.log", u"neu.log"}) {
     SCOPED_TRACE(U8(ziel));
     if (ziel != u"neu.log") T.Datei(ziel, "vorher");
@@ -496,7 +496,7 @@ TEST_F(PlatformTest, ErsetzeNimmtDenPlatzEinUndBleibtGehalten) {
   }
 }
 
-TEST_F(PlatformTest, LoescheEntferntDieGehalteneDatei) {
+TEST_F(PlatformTest, LoescheRemovesTheHeldFile) {
   uint32_t fehler = 99;
   auto datei = S.OpenDateiExklusiv(P + u"weg.neu", fehler);
   ASSERT_TRUE(datei);
@@ -506,7 +506,7 @@ TEST_F(PlatformTest, LoescheEntferntDieGehalteneDatei) {
   EXPECT_EQ(T.Baum(), std::vector<std::u16string>{});
 }
 
-TEST_F(PlatformTest, IdentitaetNachDateiNichtNachPfad) {
+TEST_F(PlatformTest, IdentityFollowsTheFileNotThePath) {
   T.Datei(u"a.txt", "a");
   T.Datei(u"b.txt", "b");
   T.Ordner(u"o");

@@ -80,7 +80,7 @@ class BoeseEingabeTest : public ::testing::Test {
 // List files that no editor would write: random bytes, in each encoding, and
 // a rich-text start with garbage behind it. Nothing is renamed, and the
 // message is one of the list file's own.
-TEST_F(BoeseEingabeTest, ListendateiAusBinaerenDaten) {
+TEST_F(BoeseEingabeTest, ListendateiOfBinaryData) {
   Datei(u"M\\a-1.txt", "x");
   const std::u16string meldungen[] = {u"ist ein Fehler!", u"Keine Ersetzungsdaten", u"nicht gefunden!",
                                       u"konnte nicht geladen werden!"};
@@ -108,7 +108,7 @@ TEST_F(BoeseEingabeTest, ListendateiAusBinaerenDaten) {
 // Lone surrogates and U+0000 in a UTF-16 list: U+0000 ends the text; a lone
 // surrogate is a character like any other, in a search string and in a new
 // name, which the system takes or refuses. Whatever was renamed comes back.
-TEST_F(BoeseEingabeTest, EinzelneSurrogateUndNullzeichen) {
+TEST_F(BoeseEingabeTest, LoneSurrogatesAndNulCharacters) {
   Datei(u"M\\a-1.txt", "eins");
   Datei(u"M\\b-2.txt", "zwei");
   T.Datei(u"liste.dat", Utf16Bytes(u"S -\r\nE _\r\nS a\r\nE \xD800\r\nS b\r\nE x\xDC00y\r\n"));
@@ -133,7 +133,7 @@ TEST_F(BoeseEingabeTest, EinzelneSurrogateUndNullzeichen) {
 // Big list files, generated here: 50 MB (UTF-16, so 25 million characters),
 // 100,000 pairs, a line of 10 MB. They load and apply, and rename by their
 // pairs.
-TEST_F(BoeseEingabeTest, RiesigeListendateien) {
+TEST_F(BoeseEingabeTest, HugeListendateien) {
   Datei(u"M\\a-1.txt", "eins");
   struct TFall {
     const char* Name;
@@ -164,7 +164,7 @@ TEST_F(BoeseEingabeTest, RiesigeListendateien) {
 
 // A log whose lines have one field, are blank, or hold garbage: passed over
 // without a word; one that is no text at all does no harm either.
-TEST_F(BoeseEingabeTest, LogdateiMitKaputtenZeilen) {
+TEST_F(BoeseEingabeTest, LogdateiWithBrokenLines) {
   Datei(u"M\\a-1.txt", "eins");
   std::u16string pfad = T.Pfad() + u"M\\a-1.txt";
   T.Datei(u"r.log", Utf16Bytes(pfad + u"\r\n" + pfad + u"\t\r\n|" + pfad + u"|\r\n\t\t\r\n\r\n"));
@@ -185,7 +185,7 @@ TEST_F(BoeseEingabeTest, LogdateiMitKaputtenZeilen) {
 // Folder paths at the limit: one of 247 characters (with its "\") is walked,
 // one of 248 is not, silently; with /V the walk ends there, and a top
 // folder past the limit renames nothing.
-TEST_F(BoeseEingabeTest, PfadeAnDerGrenzeVon248Zeichen) {
+TEST_F(BoeseEingabeTest, PathsAtTheLimitOf248Characters) {
   std::u16string basis = T.Pfad() + u"M\\";
   // Folder names that bring the path to exactly 247 and 248 characters.
   auto ordnerFuer = [&](size_t laenge) {
@@ -216,7 +216,7 @@ TEST_F(BoeseEingabeTest, PfadeAnDerGrenzeVon248Zeichen) {
 
 // A link that leads back to its own folder: /V renames it but does not
 // enter it, renames every entry once, and the undo restores all.
-TEST_F(BoeseEingabeTest, LinkSchleifeMitV) {
+TEST_F(BoeseEingabeTest, LinkLoopWithV) {
   Datei(u"M\\a-1.txt", "eins");
   std::error_code ec;
   fs::create_directory_symlink(T.Nativ(u"M"), T.Nativ(u"M\\zu-rueck"), ec);
@@ -234,7 +234,7 @@ TEST_F(BoeseEingabeTest, LinkSchleifeMitV) {
 // an entry that vanishes between its listing and its move: the first is
 // passed over in silence, the second fails with the rename step's message;
 // the rest is renamed and comes back.
-TEST_F(BoeseEingabeTest, OrdnerUndDateiVerschwindenWaehrendDesLaufs) {
+TEST_F(BoeseEingabeTest, FolderAndFileVanishDuringTheRun) {
   Datei(u"M\\a-1.txt", "eins");
   Datei(u"M\\z-9.txt", "neun");
   Datei(u"M\\weg\\b-2.txt", "zwei");
@@ -266,7 +266,7 @@ TEST_F(BoeseEingabeTest, OrdnerUndDateiVerschwindenWaehrendDesLaufs) {
 // apart, both are renamed and numbered; on one that does not, a new name
 // that differs from the old only in case finds the entry itself and is
 // numbered. Either way the undo restores them.
-TEST_F(BoeseEingabeTest, NamenDieSichNurInGrossKleinUnterscheiden) {
+TEST_F(BoeseEingabeTest, NamesThatDifferOnlyInCase) {
   bool egal = IgnoriertGrossKlein();
   Datei(u"M\\abc.txt", "klein");
   if (!egal) Datei(u"M\\ABC.txt", "gross");
@@ -294,7 +294,7 @@ TEST_F(BoeseEingabeTest, NamenDieSichNurInGrossKleinUnterscheiden) {
 // Names that end in blanks exist where the file system allows them: the
 // undo gives such an entry its exact name back, although the field rule
 // trims the fields of a log line.
-TEST(BoeseEingabe, UndoGibtNamenMitLeerzeichenAmEndeGenauZurueck) {
+TEST(BoeseEingabe, UndoRestoresNamesWithTrailingSpacesExactly) {
   TFakeLauf lauf;
   Ruecksetzen = true;
   lauf.Fs.Datei(u"C:\\M\\#a #");

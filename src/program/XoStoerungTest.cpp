@@ -290,7 +290,7 @@ class StoerungTest : public ::testing::Test {
   std::map<std::u16string, std::string> Vorher;
 };
 
-TEST_F(StoerungTest, OhneStoerungKommtAllesZurueck) {
+TEST_F(StoerungTest, EverythingComesBackWithoutFaults) {
   TStoerSystem s;
   Umbenennen(s);
   EXPECT_EQ(s.Moves.size(), 6u) << U8(s.Ausgabe);
@@ -300,7 +300,7 @@ TEST_F(StoerungTest, OhneStoerungKommtAllesZurueck) {
 }
 
 // Every single move attempt, and every entry for good.
-TEST_F(StoerungTest, FehlschlagendeMoves) {
+TEST_F(StoerungTest, FailingMoves) {
   TStoerSystem sauber;
   Umbenennen(sauber);
   int moves = sauber.Aufrufe.Move;
@@ -341,7 +341,7 @@ TEST_F(StoerungTest, FehlschlagendeMoves) {
 // The log file cannot be created, a write fails part-way once (the disk was
 // full for a moment) or for good, cutting it back fails, or it cannot take
 // the previous log's place. Whatever fails, every rename is on record.
-TEST_F(StoerungTest, LogDateiFehler) {
+TEST_F(StoerungTest, LogdateiFaults) {
   TStoerSystem sauber;
   Umbenennen(sauber);
   int creates = sauber.Aufrufe.Create, writes = sauber.Aufrufe.Write, truncates = sauber.Aufrufe.Truncate;
@@ -414,7 +414,7 @@ TEST_F(StoerungTest, LogDateiFehler) {
 // The disk fills up after the first line: that line stays in the log, whole,
 // and is undone; the walk ends at the entry whose line could not be written,
 // and the save reports the failure.
-TEST_F(StoerungTest, VollePlatteBehaeltDieGeschriebenenZeilen) {
+TEST_F(StoerungTest, FullDiskKeepsTheWrittenLines) {
   TStoerSystem s;
   s.Fehler.WritesAb = 3;  // 1: byte-order mark, 2: first line
   s.Fehler.WriteTeil = 7;
@@ -430,7 +430,7 @@ TEST_F(StoerungTest, VollePlatteBehaeltDieGeschriebenenZeilen) {
 }
 
 // A folder that cannot be listed is passed over in silence.
-TEST_F(StoerungTest, ListungOhneZugriff) {
+TEST_F(StoerungTest, ListingWithoutAccess) {
   for (std::u16string ordner : {u"M\\", u"M\\Sub_x\\", u"M\\Sub_x\\Tief_y\\"}) {
     TStoerSystem s;
     s.Fehler.Listen = {T.Pfad() + ordner};
@@ -447,7 +447,7 @@ TEST_F(StoerungTest, ListungOhneZugriff) {
 // without a crash, every rename is on record, and a run that renamed nothing
 // keeps the previous log; also when the output breaks at the message of a
 // failed rename in the middle of the walk.
-TEST_F(StoerungTest, AusgabeBrichtAb) {
+TEST_F(StoerungTest, OutputBreaksOff) {
   int laeufe = 0, injiziert = 0;
   for (bool mitFehlschlag : {false, true}) {
     TStoerSystem sauber;

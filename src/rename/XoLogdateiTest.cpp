@@ -34,7 +34,7 @@ class LogdateiTest : public ::testing::Test {
   TFakeSystem& Fs = Lauf.Fs;
 };
 
-TEST_F(LogdateiTest, BytesEinerUmbenennung) {
+TEST_F(LogdateiTest, BytesOfARename) {
   Fs.Datei(u"D:\\M\\a.txt");
   Lauf.Ersetz = {u"a", u"b"};
   RenameEintrag(Lauf.Protokoll(), u"D:\\M\\", u"a.txt", false);
@@ -44,7 +44,7 @@ TEST_F(LogdateiTest, BytesEinerUmbenennung) {
   EXPECT_EQ(Lauf.Konsole.Ausgabe, Speichere + u"OK.\r\n");
 }
 
-TEST_F(LogdateiTest, JedeZeileStehtVorIhremVersuchInDerDatei) {
+TEST_F(LogdateiTest, EveryLineIsInTheFileBeforeItsAttempt) {
   // Before the first move the line is in the side file and the previous log
   // stands; from the first move on the side file is the log.
   std::vector<std::string> logVorher, seiteVorher;
@@ -67,7 +67,7 @@ TEST_F(LogdateiTest, JedeZeileStehtVorIhremVersuchInDerDatei) {
   EXPECT_EQ(Lauf.Konsole.Ausgabe, Speichere + u"OK.\r\n");
 }
 
-TEST_F(LogdateiTest, ZeileEinesGescheitertenVersuchsWirdZurueckgenommen) {
+TEST_F(LogdateiTest, LineOfAFailedAttemptIsTakenBack) {
   Fs.MoveFehler.insert(u"C:\\M\\b_x.txt");
   Rename(u"a_x.txt");
   Rename(u"b_x.txt");
@@ -78,7 +78,7 @@ TEST_F(LogdateiTest, ZeileEinesGescheitertenVersuchsWirdZurueckgenommen) {
   EXPECT_EQ(Lauf.Log.size(), 2u);
 }
 
-TEST_F(LogdateiTest, LaufOhneUmbenennungLaesstDieAlteLogdatei) {
+TEST_F(LogdateiTest, RunWithoutRenameLeavesTheOldLogdatei) {
   struct TFall {
     const char* Name;
     bool Vorher;
@@ -112,7 +112,7 @@ TEST_F(LogdateiTest, LaufOhneUmbenennungLaesstDieAlteLogdatei) {
   }
 }
 
-TEST_F(LogdateiTest, AuchOhneKonsoleBleibtDieAlteLogdatei) {
+TEST_F(LogdateiTest, OldLogdateiStaysEvenWithoutConsole) {
   Fs.Datei(LogPfad, "alt");
   Fs.MoveFehler.insert(u"C:\\M\\a_x.txt");
   Rename(u"a_x.txt");
@@ -124,7 +124,7 @@ TEST_F(LogdateiTest, AuchOhneKonsoleBleibtDieAlteLogdatei) {
 // A log that cannot be created, written or put in place: the entry whose
 // line is not on disk is not moved, nothing after it either, every rename
 // done is on record, and the save reports the failure.
-TEST_F(LogdateiTest, OhneZeileAufDerPlatteKeineUmbenennung) {
+TEST_F(LogdateiTest, NoRenameWithoutItsLineOnDisk) {
   struct TFall {
     const char* Name;
     std::function<void(TFakeSystem&)> Stoere;
@@ -195,7 +195,7 @@ TEST_F(LogdateiTest, OhneZeileAufDerPlatteKeineUmbenennung) {
 // A second run on the same log, while the first holds its side file or,
 // after its first move, the log itself: it moves nothing and leaves the
 // first run's files alone.
-TEST_F(LogdateiTest, ZweiterLaufAufDemselbenLog) {
+TEST_F(LogdateiTest, SecondRunOnTheSameLog) {
   for (bool nachErsetzen : {false, true}) {
     SCOPED_TRACE(nachErsetzen);
     TFakeLauf lauf;
@@ -231,7 +231,7 @@ TEST_F(LogdateiTest, ZweiterLaufAufDemselbenLog) {
 // A side file left by a run that died: its line's move happened, so it is
 // the log; or it did not, or the line is not whole, so it goes. One that a
 // running run holds stays.
-TEST_F(LogdateiTest, SeitendateiEinesTotenLaufs) {
+TEST_F(LogdateiTest, SeitendateiOfADeadRun) {
   struct TFall {
     const char* Name;
     std::string Seite;
@@ -268,7 +268,7 @@ TEST_F(LogdateiTest, SeitendateiEinesTotenLaufs) {
 
 // A file of somebody's at the side file's path is neither emptied nor
 // removed: the run moves nothing and reports the log as not written.
-TEST_F(LogdateiTest, FremdeDateiAnDerStelleDerSeitendatei) {
+TEST_F(LogdateiTest, ForeignFileInPlaceOfTheSeitendatei) {
   Fs.Datei(LogPfad, "alt");
   Fs.Datei(SeitenPfad, "notizen");
   ScanOrdner(u"C:\\M\\", Lauf.Protokoll());
@@ -281,7 +281,7 @@ TEST_F(LogdateiTest, FremdeDateiAnDerStelleDerSeitendatei) {
 
 // Nothing on the log's way is renamed: not the folder that holds it, not a
 // link that stands for it. Else the log would leave the path that /R reads.
-TEST(Logdatei, WegZurLogdateiBleibt) {
+TEST(Logdatei, PathToTheLogdateiStays) {
   TFakeLauf lauf;
   TFakeSystem& Fs = lauf.Fs;
   Unterordner = true;
@@ -300,7 +300,7 @@ TEST(Logdatei, WegZurLogdateiBleibt) {
 
 // The walk passes over the log and its side file by their identity, however
 // it reaches them; an entry that only bears the name is renamed.
-TEST(Logdatei, EigeneDateienNachIdentitaet) {
+TEST(Logdatei, OwnFilesByIdentity) {
   TFakeLauf lauf;
   TFakeSystem& Fs = lauf.Fs;
   lauf.Paar(u"umbenenner", u"anders");
@@ -318,7 +318,7 @@ TEST(Logdatei, EigeneDateienNachIdentitaet) {
   EXPECT_EQ(Fs.Namen(u"C:\\Bin"), (Namen{u"umbenenner.log", u"a_anders"}));
 }
 
-TEST(LogZeile, KodiertWieDieTextdatei) {
+TEST(LogZeile, EncodedLikeATextDatei) {
   for (std::u16string z : {u"C:\\a\tC:\\b", u"C:\\\u00e4\tC:\\\U0001F600", u"a\rb", u"a\nb", u"a\r\nb", u"a\n\rb",
                            u"a\r", u""}) {
     SCOPED_TRACE(U8(z));
@@ -326,7 +326,7 @@ TEST(LogZeile, KodiertWieDieTextdatei) {
   }
 }
 
-TEST(LogZeile, FelderNachDerFeldregel) {
+TEST(LogZeile, FieldsFollowTheFieldRule) {
   struct TFall {
     std::u16string Zeile, Feld1, Feld2;
   };

@@ -11,7 +11,7 @@ struct TFall {
   bool Passt;
 };
 
-TEST(Muster, PasstWieDieMusterspracheEsSagt) {
+TEST(Muster, MatchesAsThePatternLanguageSays) {
   const TFall faelle[] = {
       // "*.*" and "*" take every name, names without a dot included.
       {u"*.*", u"README", true},
@@ -79,7 +79,7 @@ TEST(Muster, PasstWieDieMusterspracheEsSagt) {
   }
 }
 
-TEST(Muster, UngueltigeMusterWerfenBeimErstenNamen) {
+TEST(Muster, InvalidPatternsThrowAtTheFirstName) {
   std::u16string dreissig, einunddreissig;
   for (int i = 0; i < 30; ++i) dreissig += u"*a";
   einunddreissig = dreissig + u"*a";

@@ -20,7 +20,7 @@ class RenameTest : public ::testing::Test {
   TFakeSystem& Fs = Lauf.Fs;
 };
 
-TEST_F(RenameTest, NurDieGewaehlteArtWirdUmbenannt) {
+TEST_F(RenameTest, OnlyTheChosenKindIsRenamed) {
   struct TFall {
     int32_t Bereich;
     bool IstOrdner, Umbenannt;
@@ -44,7 +44,7 @@ TEST_F(RenameTest, NurDieGewaehlteArtWirdUmbenannt) {
   }
 }
 
-TEST_F(RenameTest, GleicherNameBleibtGanzUnberuehrt) {
+TEST_F(RenameTest, SameNameStaysWhollyUntouched) {
   Fs.Datei(u"C:\\M\\ohne.txt", {}, faReadOnly);
   Lauf.Protokoll();
   Fs.Aufrufe = {};
@@ -58,7 +58,7 @@ TEST_F(RenameTest, GleicherNameBleibtGanzUnberuehrt) {
   EXPECT_EQ(Fs.Aufrufe.GetAttribute, 0);
 }
 
-TEST_F(RenameTest, AttributeBleibenErhalten) {
+TEST_F(RenameTest, AttributesAreKept) {
   RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u"a_x.txt", false);
   EXPECT_EQ(Fs.Attribute(u"C:\\M\\a_y.txt"), faReadOnly | faHidden);
   EXPECT_EQ(Fs.Inhalt(u"C:\\M\\a_y.txt"), "inhalt");
@@ -68,7 +68,7 @@ TEST_F(RenameTest, AttributeBleibenErhalten) {
   EXPECT_EQ(Lauf.Konsole.Ausgabe, u"");
 }
 
-TEST_F(RenameTest, OhneLoeschbareAttributeWirdNichtsGeschrieben) {
+TEST_F(RenameTest, WithoutClearableAttributesNothingIsWritten) {
   Fs.Datei(u"C:\\M\\n_x.txt", {}, 0);
   Fs.Ordner(u"C:\\M\\o_x");
   RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u"n_x.txt", false);
@@ -78,7 +78,7 @@ TEST_F(RenameTest, OhneLoeschbareAttributeWirdNichtsGeschrieben) {
   EXPECT_EQ(Fs.Attribute(u"C:\\M\\n_y.txt"), faNormal);
 }
 
-TEST_F(RenameTest, FehlschlagNach101VersuchenMitMeldungUndTaste) {
+TEST_F(RenameTest, FailureAfter101AttemptsWithMessageAndKey) {
   Fs.Datei(u"C:\\M\\b_x.txt");
   Fs.MoveFehler = {u"C:\\M\\a_x.txt", u"C:\\M\\b_x.txt"};
   Lauf.Konsole.EingabeIstKonsole = true;
@@ -98,7 +98,7 @@ TEST_F(RenameTest, FehlschlagNach101VersuchenMitMeldungUndTaste) {
   EXPECT_TRUE(Lauf.Log.empty());
 }
 
-TEST_F(RenameTest, UnerlaubteZeichenScheiternBeimSystem) {
+TEST_F(RenameTest, ForbiddenCharactersFailAtTheSystem) {
   Lauf.Ersetz = {u"_x", u"?"};
   RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u"a_x.txt", false);
   EXPECT_EQ(Fs.Aufrufe.MoveEintrag, 101);
@@ -108,7 +108,7 @@ TEST_F(RenameTest, UnerlaubteZeichenScheiternBeimSystem) {
 
 // A new name with a path character, or one that the system cannot give
 // (here "aNUL.txt"), fails before anything is touched.
-TEST_F(RenameTest, UnmoeglicherNeuerNameWirdNieVerschoben) {
+TEST_F(RenameTest, ImpossibleNewNameIsNeverMoved) {
   Fs.Ordner(u"C:\\M\\a");
   Fs.NeuVerboten.insert(u"C:\\M\\aNUL.txt");
   for (std::u16string z : {u"\\", u"/", u":", u"NUL"}) {
@@ -126,7 +126,7 @@ TEST_F(RenameTest, UnmoeglicherNeuerNameWirdNieVerschoben) {
   }
 }
 
-TEST_F(RenameTest, OhneLesbareAttributeWirdNichtsZurueckgeschrieben) {
+TEST_F(RenameTest, WithoutReadableAttributesNothingIsWrittenBack) {
   Fs.AttributFehler.insert(u"C:\\M\\a_x.txt");
   RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u"a_x.txt", false);
   EXPECT_TRUE(Fs.Existiert(u"C:\\M\\a_y.txt"));

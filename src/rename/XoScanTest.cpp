@@ -31,7 +31,7 @@ class ScanTest : public ::testing::Test {
   }
 };
 
-TEST_F(ScanTest, OrdnerVorDateienAusEinerMomentaufnahme) {
+TEST_F(ScanTest, FoldersBeforeFilesFromASnapshot) {
   Fs.Datei(u"C:\\M\\x.txt");
   Fs.Ordner(u"C:\\M\\x");
   Fs.Datei(u"C:\\M\\ax.txt");
@@ -46,7 +46,7 @@ TEST_F(ScanTest, OrdnerVorDateienAusEinerMomentaufnahme) {
   EXPECT_EQ(Fs.Aufrufe.ListEintraege, 1);  // one listing for both kinds
 }
 
-TEST_F(ScanTest, MusterWaehltAusUndUnterordnerWerdenAlleBetreten) {
+TEST_F(ScanTest, PatternSelectsAndEverySubfolderIsEntered) {
   Indatei = u"C:\\M\\*.txt";
   Unterordner = true;
   Fs.Datei(u"C:\\M\\a.txt");
@@ -65,7 +65,7 @@ TEST_F(ScanTest, MusterWaehltAusUndUnterordnerWerdenAlleBetreten) {
   EXPECT_FALSE(Abbruch);
 }
 
-TEST_F(ScanTest, UmbenannterOrdnerWirdUnterNeuemNamenBetreten) {
+TEST_F(ScanTest, RenamedFolderIsEnteredByItsNewName) {
   Unterordner = true;
   Fs.Datei(u"C:\\M\\Alt\\f.txt");
   Lauf.Paar(u"Alt", u"Neu");
@@ -75,7 +75,7 @@ TEST_F(ScanTest, UmbenannterOrdnerWirdUnterNeuemNamenBetreten) {
   EXPECT_EQ(Fs.Baum(u"C:\\M\\"), (Namen{u"Neu\\", u"Neu\\g.txt"}));
 }
 
-TEST_F(ScanTest, EigeneDateienBleibenNachAsciiVergleich) {
+TEST_F(ScanTest, OwnFilesStayByAsciiComparison) {
   struct TFall {
     const char16_t* Datei;
     std::u16string* Wert;  // run-state value that names it; nullptr: the program
@@ -105,7 +105,7 @@ TEST_F(ScanTest, EigeneDateienBleibenNachAsciiVergleich) {
   }
 }
 
-TEST_F(ScanTest, OrdnerDieNichtGelistetWerdenKoennenTragenNichtsBei) {
+TEST_F(ScanTest, FoldersThatCannotBeListedAddNothing) {
   const std::u16string lang247 = u"C:\\" + std::u16string(243, u'a') + u"\\";
   const std::u16string lang248 = u"C:\\" + std::u16string(244, u'b') + u"\\";
   ASSERT_EQ(lang247.size(), 247u);
@@ -142,7 +142,7 @@ TEST_F(ScanTest, OrdnerDieNichtGelistetWerdenKoennenTragenNichtsBei) {
   }
 }
 
-TEST_F(ScanTest, UnterordnerNurNachUmbenanntemOrdnerNeuGelistet) {
+TEST_F(ScanTest, SubfoldersAreListedAgainOnlyAfterARenamedFolder) {
   Unterordner = true;
   Fs.Datei(u"C:\\M\\S1\\T\\a.txt");
   Fs.Datei(u"C:\\M\\S2\\a.txt");
@@ -164,7 +164,7 @@ TEST_F(ScanTest, UnterordnerNurNachUmbenanntemOrdnerNeuGelistet) {
   EXPECT_EQ(lauf.Fs.Aufrufe.ListEintraege, 5);  // M a second time, after S1 got its new name
 }
 
-TEST_F(ScanTest, UngueltigesMusterBesuchtTrotzdemJedenOrdner) {
+TEST_F(ScanTest, InvalidPatternStillVisitsEveryFolder) {
   Indatei = u"C:\\M\\a[b";
   Unterordner = true;
   Fs.Datei(u"C:\\M\\a.txt");
@@ -176,7 +176,7 @@ TEST_F(ScanTest, UngueltigesMusterBesuchtTrotzdemJedenOrdner) {
   EXPECT_EQ(Fs.Aufrufe.ListEintraege, 6);  // each of the three folders: entries, then subfolders
 }
 
-TEST_F(ScanTest, LinksZaehlenNachIhremZiel) {
+TEST_F(ScanTest, LinksCountByTheirTarget) {
   Unterordner = true;
   Fs.Datei(u"C:\\Ziel\\a_x.txt");
   Fs.Link(u"C:\\M\\lo_x", u"C:\\Ziel", true);      // a link to a folder
@@ -199,7 +199,7 @@ TEST_F(ScanTest, LinksZaehlenNachIhremZiel) {
 // Links back into the tree (two to the top, one from below) and one out of
 // it: /V renames each link as an entry but enters none, so the walk ends
 // and renames every entry once, and nothing outside the tree.
-TEST_F(ScanTest, VBetrittKeinenLink) {
+TEST_F(ScanTest, VEntersNoLink) {
   Unterordner = true;
   Fs.Datei(u"C:\\M\\a.txt");
   Fs.Datei(u"C:\\M\\S\\a.txt");
@@ -222,7 +222,7 @@ TEST_F(ScanTest, VBetrittKeinenLink) {
 // Only folders are renamed here, so the walk's folder test decides alone.
 // It goes by the error code: an entry gone since the listing is no folder,
 // one whose attributes may not be read counts as one.
-TEST_F(ScanTest, OrdnertestNachFehlercode) {
+TEST_F(ScanTest, FolderTestGoesByTheErrorCode) {
   Bereich = BereichOrdner;
   Fs.Ordner(u"C:\\M\\o_x");
   Fs.Ordner(u"C:\\M\\weg_x");
@@ -241,7 +241,7 @@ TEST_F(ScanTest, OrdnertestNachFehlercode) {
   EXPECT_EQ(AnzahlDateien, 0);
 }
 
-TEST_F(ScanTest, AttributeEinesEintragsWerdenEinmalGelesen) {
+TEST_F(ScanTest, AttributesOfAnEntryAreReadOnce) {
   Fs.Datei(u"C:\\M\\d_x.txt", {}, faReadOnly);
   Fs.Datei(u"C:\\Ziel\\z.txt", {}, faHidden);
   Fs.Link(u"C:\\M\\l_x", u"C:\\Ziel\\z.txt", false);
@@ -258,7 +258,7 @@ TEST_F(ScanTest, AttributeEinesEintragsWerdenEinmalGelesen) {
   EXPECT_EQ(Fs.Attribute(u"C:\\Ziel\\z.txt"), faHidden);
 }
 
-TEST_F(ScanTest, ListenGebenVollePfadeInListenfolge) {
+TEST_F(ScanTest, ListingsGiveFullPathsInListingOrder) {
   Fs.Datei(u"C:\\M\\b.txt");
   Fs.Ordner(u"C:\\M\\Sub.txt");
   Fs.Datei(u"C:\\M\\a.TXT", {}, faHidden | faSysFile | faReadOnly);
@@ -278,7 +278,7 @@ TEST_F(ScanTest, ListenGebenVollePfadeInListenfolge) {
   EXPECT_EQ(GetOrdnerListe(u"C:\\M\\", u"*.*"), Namen{});
 }
 
-TEST_F(ScanTest, EscWirdVorJedemEintragUndJedemUnterordnerGefragt) {
+TEST_F(ScanTest, EscIsAskedBeforeEveryEntryAndEverySubfolder) {
   Indatei = u"C:\\M\\*.txt";
   Unterordner = true;
   Lauf.Konsole.EingabeIstKonsole = true;
@@ -294,7 +294,7 @@ TEST_F(ScanTest, EscWirdVorJedemEintragUndJedemUnterordnerGefragt) {
   EXPECT_FALSE(Abbruch);
 }
 
-TEST_F(ScanTest, EscHaeltVorDemNaechstenEintragAn) {
+TEST_F(ScanTest, EscStopsBeforeTheNextEntry) {
   Unterordner = true;
   Fs.Datei(u"C:\\M\\a1.txt");
   Fs.Datei(u"C:\\M\\a2.txt");
@@ -308,7 +308,7 @@ TEST_F(ScanTest, EscHaeltVorDemNaechstenEintragAn) {
   EXPECT_EQ(Lauf.Log.size(), 1u);
 }
 
-TEST_F(ScanTest, EscHaeltVorDemNaechstenUnterordnerAn) {
+TEST_F(ScanTest, EscStopsBeforeTheNextSubfolder) {
   Unterordner = true;
   Fs.Datei(u"C:\\M\\a1.txt");
   Fs.Datei(u"C:\\M\\S\\a2.txt");
@@ -320,7 +320,7 @@ TEST_F(ScanTest, EscHaeltVorDemNaechstenUnterordnerAn) {
   EXPECT_EQ(Fs.Aufrufe.ListEintraege, 1);  // S was never listed
 }
 
-TEST_F(ScanTest, EinAufrufProEintragOhneWiederholteListen) {
+TEST_F(ScanTest, OneCallPerEntryWithoutRepeatedListings) {
   // The walk touches each entry a fixed number of times, whatever the
   // folder's size, and lists the folder once.
   for (int n : {10, 200}) {

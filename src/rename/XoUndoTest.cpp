@@ -20,7 +20,7 @@ class UndoTest : public ::testing::Test {
   TFakeSystem& Fs = Lauf.Fs;
 };
 
-TEST_F(UndoTest, VonDerLetztenZeileZurErsten) {
+TEST_F(UndoTest, FromTheLastLineToTheFirst) {
   Ruecksetzen = true;
   Fs.Ordner(u"C:\\M\\Neu", faReadOnly);
   Fs.Datei(u"C:\\M\\Neu\\g.txt", "g", faHidden);
@@ -39,7 +39,7 @@ TEST_F(UndoTest, VonDerLetztenZeileZurErsten) {
   EXPECT_EQ(Lauf.Konsole.Ausgabe, u"");
 }
 
-TEST_F(UndoTest, FeldregelUndUebergangeneZeilen) {
+TEST_F(UndoTest, FieldRuleAndSkippedLines) {
   Fs.Datei(u"C:\\M\\b");
   Fs.Datei(u"C:\\M\\d");
   Fs.Datei(u"C:\\M\\e");
@@ -50,7 +50,7 @@ TEST_F(UndoTest, FeldregelUndUebergangeneZeilen) {
   EXPECT_EQ(Lauf.Konsole.Ausgabe, u"");
 }
 
-TEST_F(UndoTest, LeereOderFehlendeLogdatei) {
+TEST_F(UndoTest, EmptyOrMissingLogdatei) {
   struct TFall {
     const char* Name;
     bool Da;
@@ -77,7 +77,7 @@ TEST_F(UndoTest, LeereOderFehlendeLogdatei) {
 
 // A log that a rename run holds is still being written: the undo does not
 // read it and moves nothing.
-TEST_F(UndoTest, GehalteneLogdateiWirdNichtGelesen) {
+TEST_F(UndoTest, HeldLogdateiIsNotRead) {
   Log(u"C:\\M\\a\tC:\\M\\b\r\n");
   Fs.Datei(u"C:\\M\\b");
   Fs.Gehalten.insert(LogPfad);
@@ -88,7 +88,7 @@ TEST_F(UndoTest, GehalteneLogdateiWirdNichtGelesen) {
   EXPECT_EQ(Fs.Aufrufe.MoveEintrag, 0);
 }
 
-TEST_F(UndoTest, GescheiterteZeileMeldetUndWartetUndGehtWeiter) {
+TEST_F(UndoTest, FailedLineReportsWaitsAndGoesOn) {
   Lauf.Konsole.EingabeIstKonsole = true;
   Lauf.Konsole.Ereignisse = {TTestKonsole::TasteUnten(u'x')};
   Fs.Datei(u"C:\\M\\a", {}, faReadOnly);
@@ -105,7 +105,7 @@ TEST_F(UndoTest, GescheiterteZeileMeldetUndWartetUndGehtWeiter) {
   EXPECT_EQ(AnzahlDateien, 1);
 }
 
-TEST_F(UndoTest, OhneLesbareAttributeZaehltAlsOrdnerUndSchreibtNichtsZurueck) {
+TEST_F(UndoTest, WithoutReadableAttributesCountsAsFolderAndWritesNothingBack) {
   Fs.Datei(u"C:\\M\\b");
   Fs.AttributFehler.insert(u"C:\\M\\b");
   Log(u"C:\\M\\a\tC:\\M\\b\r\n");
@@ -115,7 +115,7 @@ TEST_F(UndoTest, OhneLesbareAttributeZaehltAlsOrdnerUndSchreibtNichtsZurueck) {
   EXPECT_EQ(Fs.AttributSchreiben, (Namen{u"C:\\M\\b=0"}));
 }
 
-TEST_F(UndoTest, ZweitesUndoScheitertAnJederZeile) {
+TEST_F(UndoTest, SecondUndoFailsAtEveryLine) {
   Fs.Datei(u"C:\\M\\b");
   Log(u"C:\\M\\a\tC:\\M\\b\r\n");
   UndoUmbenennung();

@@ -88,7 +88,7 @@ class EngineE2e : public TE2e {
   }
 };
 
-TEST_P(EngineE2e, RenameMitUnterordnernUndUndoStellenJedenNamenWiederHer) {
+TEST_P(EngineE2e, RenameWithSubfoldersAndUndoRestoreEveryName) {
   SchreibeDatei("m/Lied_x.txt", "1");
   SchreibeDatei("m/Alt_x/Lied_x.txt", "2");
   SchreibeDatei("m/Alt_x/tief_x/b_x.txt", "3");
@@ -117,7 +117,7 @@ TEST_P(EngineE2e, RenameMitUnterordnernUndUndoStellenJedenNamenWiederHer) {
   EXPECT_EQ(LiesDatei("bin/umbenenner.log"), log);  // the undo leaves the log as it is
 }
 
-TEST_P(EngineE2e, DieBytesDerLogdatei) {
+TEST_P(EngineE2e, TheBytesOfTheLogdatei) {
   SchreibeDatei("m/Alt_x/f_x.txt");
   Liste("S _x\r\nE _y\r\n");
   ErwarteNachKopf(Starte({"m\\*", "/V"}),
@@ -128,7 +128,7 @@ TEST_P(EngineE2e, DieBytesDerLogdatei) {
                                           "Alt_y\\f_y.txt\r\n")));
 }
 
-TEST_P(EngineE2e, GescheiterteUmbenennungLaesstNamenUndAlteLogdatei) {
+TEST_P(EngineE2e, FailedRenameLeavesNamesAndTheOldLogdatei) {
   SchreibeDatei("m/a_x.txt", "a");
   const std::string alteLog = "\xFF\xFE" + Utf16Le("Z:\\q\tZ:\\r\r\n");
   SchreibeDatei("bin/umbenenner.log", alteLog);
@@ -141,7 +141,7 @@ TEST_P(EngineE2e, GescheiterteUmbenennungLaesstNamenUndAlteLogdatei) {
   EXPECT_EQ(LiesDatei("bin/umbenenner.log"), alteLog);
 }
 
-TEST_P(EngineE2e, NeuerNameMitPfadzeichenVerschiebtNichts) {
+TEST_P(EngineE2e, NewNameWithPathCharacterMovesNothing) {
   SchreibeDatei("m/a_x.txt", "a");
   LegeOrdnerAn("m/a");
   const TBaum vorher = Schnappschuss("m");
@@ -158,7 +158,7 @@ TEST_P(EngineE2e, NeuerNameMitPfadzeichenVerschiebtNichts) {
 
 // The run waits for a key after a failed rename; Ctrl+C there kills it.
 // Every rename made before is in the log, and /R restores every name.
-TEST_P(EngineE2e, AbgebrochenerLaufWirdVollstaendigZurueckgesetzt) {
+TEST_P(EngineE2e, AbortedRunIsUndoneCompletely) {
   if (IstWine()) GTEST_SKIP() << "terminal runs are native only";
   for (std::string n : {"a", "b", "c", "d", "e", "f"}) SchreibeDatei("m/" + n + "_x.txt", n);
   SchreibeDatei("m/fail_x.txt");
@@ -181,7 +181,7 @@ TEST_P(EngineE2e, AbgebrochenerLaufWirdVollstaendigZurueckgesetzt) {
 
 // Esc stops the walk at its next poll: a key answers the wait after a failed
 // rename, the Esc behind it stops the walk before the subfolder.
-TEST_P(EngineE2e, EscHaeltDenLaufAnUndDieLogdateiWirdGespeichert) {
+TEST_P(EngineE2e, EscStopsTheRunAndTheLogdateiIsSaved) {
   if (IstWine()) GTEST_SKIP() << "terminal runs are native only";
   SchreibeDatei("m/a_x.txt");
   SchreibeDatei("m/fail_x.txt");

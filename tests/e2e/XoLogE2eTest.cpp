@@ -144,7 +144,7 @@ class LogE2e : public TE2e {
 // move the previous log stays byte for byte; after one it is this run's log
 // with that move, which /R undoes. The side file it leaves goes at the next
 // start.
-TEST_P(LogE2e, KillInDerTastenwarte) {
+TEST_P(LogE2e, KillDuringTheKeyWait) {
   if (IstWine()) GTEST_SKIP() << "Wine gives a program on a pseudo-terminal no console input to wait on";
   const std::string alterLog = LogBytes({"Z:\\alt\\x\tZ:\\alt\\y"});
   struct TFall {
@@ -192,7 +192,7 @@ TEST_P(LogE2e, KillInDerTastenwarte) {
 // The walk passes over its own log however the log's path names it: a
 // relative path in the walked folder, and the program's folder walked
 // through a link to it with the default log.
-TEST_P(LogE2e, EigenerLogInAndererForm) {
+TEST_P(LogE2e, OwnLogInAnotherForm) {
   SchreibeDatei("m/prot.log", LogBytes({"Z:\\alt\\x\tZ:\\alt\\y"}));
   SchreibeDatei("m/prot-a.txt", "a");
   SchreibeDatei("m/liste.dat", "S prot\r\nE neu\r\n");
@@ -226,7 +226,7 @@ struct TMount {
 // A small file system that fills up while the log grows: the walk ends at
 // the entry whose line does not fit, the save reports it, and /R brings
 // back every entry that was renamed.
-TEST_P(LogE2e, VolleDateisystem) {
+TEST_P(LogE2e, FullFileSystem) {
   TMount eingehaengt{Pfad("voll")};
   fs::create_directory(eingehaengt.Ziel);
   if (mount("xo-voll", eingehaengt.Ziel.c_str(), "tmpfs", 0, "size=64k") != 0)
@@ -257,7 +257,7 @@ TEST_P(LogE2e, VolleDateisystem) {
 // move, holding its side file; or after it, holding the log), the second
 // moves nothing and reports the log; the first ends normally with its
 // whole record.
-TEST_P(LogE2e, ZweiLaeufeAufEinemLog) {
+TEST_P(LogE2e, TwoRunsOnOneLog) {
   if (IstWine()) GTEST_SKIP() << "Wine gives a program on a pseudo-terminal no console input to wait on";
   for (bool ersteGelingt : {false, true}) {
     SCOPED_TRACE(ersteGelingt ? "nach dem Ersetzen" : "vor dem Ersetzen");
@@ -294,7 +294,7 @@ TEST_P(LogE2e, ZweiLaeufeAufEinemLog) {
 // (so under Wine as well): the second starts once the first has written its
 // first line, and moves nothing while the first runs; the log holds the
 // first run's lines only, every one of them.
-TEST_P(LogE2e, ZweiGleichzeitigeLaeufe) {
+TEST_P(LogE2e, TwoRunsAtTheSameTime) {
   const int anzahl = IstWine() ? 1500 : 6000;
   for (int i = 0; i < anzahl; ++i) SchreibeDatei("m/a-" + std::to_string(i));
   for (int i = 0; i < 5; ++i) SchreibeDatei("n/b-" + std::to_string(i));
@@ -330,7 +330,7 @@ TEST_P(LogE2e, ZweiGleichzeitigeLaeufe) {
 
 // Under Wine a name beginning with "." is hidden; such a log is written by
 // one run after another all the same.
-TEST_P(LogE2e, VersteckterLogZweimal) {
+TEST_P(LogE2e, HiddenLogTwice) {
   SchreibeDatei("liste.dat", "S -\r\nE _\r\n");
   for (const std::string name : {"a-1", "b-2"}) {
     SCOPED_TRACE(name);
@@ -348,7 +348,7 @@ TEST_P(LogE2e, VersteckterLogZweimal) {
 
 // Modes through a rename and its undo: natively every bit stays; under Wine,
 // which maps the read-only flag onto the write bits, a folder's mode.
-TEST_P(LogE2e, ModiBleiben) {
+TEST_P(LogE2e, ModesStay) {
   struct TFall {
     const char* Name;
     mode_t Modus;

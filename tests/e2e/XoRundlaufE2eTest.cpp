@@ -153,7 +153,7 @@ class RundlaufE2e : public TE2e {
   }
 };
 
-TEST_P(RundlaufE2e, ZufallsBaumUndListeKommenMitUndoZurueck) {
+TEST_P(RundlaufE2e, RandomTreeAndListComeBackWithUndo) {
   int umbenannt = 0;
   auto seeds = Seeds(IstWine() ? std::vector<uint32_t>{1, 2, 3, 4} : std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8});
   for (uint32_t seed : seeds) {
@@ -174,7 +174,7 @@ TEST_P(RundlaufE2e, ZufallsBaumUndListeKommenMitUndoZurueck) {
 // Random trees with links among their entries (back into the tree, out of
 // it, to files, to nothing): the walk ends, renames no entry twice (no log
 // line starts where an earlier one ended), and /R gives back the tree.
-TEST_P(RundlaufE2e, ZufallsBaumMitLinksKommtMitUndoZurueck) {
+TEST_P(RundlaufE2e, RandomTreeWithLinksComesBackWithUndo) {
   auto seeds = Seeds(IstWine() ? std::vector<uint32_t>{31, 32} : std::vector<uint32_t>{31, 32, 33, 34, 35, 36});
   for (uint32_t seed : seeds) {
     SCOPED_TRACE("Seed " + std::to_string(seed));
@@ -202,7 +202,7 @@ TEST_P(RundlaufE2e, ZufallsBaumMitLinksKommtMitUndoZurueck) {
 
 // The same tree is renamed and undone once whole, which gives the time a
 // run takes; then a run is killed at a random moment within that time.
-TEST_P(RundlaufE2e, AbgebrochenerLaufKommtMitUndoZurueck) {
+TEST_P(RundlaufE2e, AbortedRunComesBackWithUndo) {
   if (IstWine()) GTEST_SKIP() << "signals are sent to the native program only";
   int mitten = 0;
   auto seeds = Seeds({11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
@@ -241,7 +241,7 @@ TEST_P(RundlaufE2e, AbgebrochenerLaufKommtMitUndoZurueck) {
 // its target; under Wine, which would move the target instead, the link is
 // refused with the rename step's message. The undo brings back every name,
 // and the folder outside stays as it is.
-TEST_P(RundlaufE2e, LinksMitV) {
+TEST_P(RundlaufE2e, LinksWithV) {
   SchreibeDatei("baum/a-1.txt", "eins");
   SchreibeDatei("draussen-z/b-2.txt", "zwei");
   fs::create_directory_symlink(Pfad("baum"), Pfad("baum/zu-rueck"));
@@ -269,7 +269,7 @@ TEST_P(RundlaufE2e, LinksMitV) {
 // Standard output a pipe whose reader goes away: before the program starts,
 // or once the walk has begun. The program ends by itself with exit code 0
 // (no SIGPIPE), and whatever it renamed is on record for /R.
-TEST_P(RundlaufE2e, LeserDerAusgabeGehtWeg) {
+TEST_P(RundlaufE2e, ReaderOfTheOutputGoesAway) {
   if (IstWine()) GTEST_SKIP() << "the pipe is handed to the native program only";
   for (std::string bisText : {"", "Umbenennung"}) {
     SCOPED_TRACE("Leser geht nach \"" + bisText + "\"");

@@ -44,7 +44,7 @@ class WindowsNamenE2e : public TE2e {
 // extension, a name ending in a blank. The Windows program reaches each of
 // them exactly and refuses every new name that Windows would not keep as
 // a file's name; natively all of them are ordinary names.
-TEST_P(WindowsNamenE2e, PunktLeerzeichenUndGeraetenamen) {
+TEST_P(WindowsNamenE2e, DotSpaceAndDeviceNames) {
   LegeOrdnerAn("m/cc.");
   SchreibeDatei("m/cc", "datei cc");
   SchreibeDatei("m/sp ", "leer");
@@ -78,7 +78,7 @@ TEST_P(WindowsNamenE2e, PunktLeerzeichenUndGeraetenamen) {
 // Names that are not valid UTF-8: Wine shows each of them as U+FFFD and
 // would reach whichever it finds first, so the Windows program leaves them
 // alone; the native program renames them and gives back the exact bytes.
-TEST_P(WindowsNamenE2e, UngueltigesUtf8) {
+TEST_P(WindowsNamenE2e, InvalidUtf8) {
   const std::vector<std::string> namen = {"a\xFF", "a\xC3", "a\x80", "a\xFF.txt", "a\xC3\x28"};
   for (const auto& n : namen) SchreibeDatei("m/" + n, n);
   SchreibeDatei("m/a.txt", "a");
@@ -106,7 +106,7 @@ TEST_P(WindowsNamenE2e, UngueltigesUtf8) {
 // it, with a pair that would rename an entry again each time it met it:
 // /V enters no link, so the walk ends and renames every entry once, and
 // nothing outside the tree.
-TEST_P(WindowsNamenE2e, VBetrittKeinenLink) {
+TEST_P(WindowsNamenE2e, VEntersNoLink) {
   SchreibeDatei("t/m/x.txt", "1");
   SchreibeDatei("t/m/s/x.txt", "2");
   SchreibeDatei("t/draussen/x.txt", "3");
@@ -136,7 +136,7 @@ TEST_P(WindowsNamenE2e, VBetrittKeinenLink) {
 // shows a link to a file as the file and would move the file, and hides a
 // link to nothing and would replace it, both are refused with the rename
 // step's message.
-TEST_P(WindowsNamenE2e, LinkAufDateiUndLinkInsLeere) {
+TEST_P(WindowsNamenE2e, LinkToAFileAndDanglingLink) {
   SchreibeDatei("t/anderswo/wichtig.cfg", "wichtig");
   SchreibeDatei("t/d/a.txt", "a");
   fs::create_symlink("../anderswo/wichtig.cfg", Pfad("t/d/conf"));

@@ -184,7 +184,7 @@ TEST_F(PosixTest, MoveKeepsLinksAsLinks) {
 
 // The log's replace takes only the place of a file, never of a device or
 // a pipe, and the new log keeps the previous one's mode.
-TEST_F(PosixTest, ErsetzeNurEineDateiUndBehaeltDenModus) {
+TEST_F(PosixTest, ErsetzeTakesOnlyAFilesPlaceAndKeepsTheMode) {
   uint32_t fehler = 0;
   ASSERT_EQ(mkfifo(T.Nativ(u"rohr").c_str(), 0600), 0);
   auto seite = S.OpenDateiExklusiv(P + u"rohr.neu", fehler);

@@ -105,7 +105,7 @@ TEST(WindowsView, PfadZuNativ) {
   }
 }
 
-TEST(WindowsView, NamenAusNativ) {
+TEST(WindowsView, NameAusNativ) {
   const struct {
     std::string ein;
     std::u16string aus;

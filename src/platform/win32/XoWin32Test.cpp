@@ -113,7 +113,7 @@ void EntferneLink(const std::u16string& link) {
 
 // --- Console ---------------------------------------------------------------------
 
-TEST(Win32Konsole, UmgeleiteteAusgabeKommtSofortInDerAnsiCodepageOhneBom) {
+TEST(Win32Konsole, RedirectedOutputComesAtOnceInTheAnsiCodePageWithoutBom) {
   TTempOrdner tmp;
   HANDLE datei = NeueDatei(tmp.Pfad() + u"aus.txt");
   ASSERT_NE(datei, INVALID_HANDLE_VALUE);
@@ -132,7 +132,7 @@ TEST(Win32Konsole, UmgeleiteteAusgabeKommtSofortInDerAnsiCodepageOhneBom) {
   }
 }
 
-TEST(Win32Konsole, GeschlossenePipeGibtFehlercode) {
+TEST(Win32Konsole, ClosedPipeGivesAnErrorCode) {
   HANDLE lesen, schreiben;
   ASSERT_TRUE(CreatePipe(&lesen, &schreiben, nullptr, 0));
   CloseHandle(lesen);
@@ -143,7 +143,7 @@ TEST(Win32Konsole, GeschlossenePipeGibtFehlercode) {
   CloseHandle(schreiben);
 }
 
-TEST(Win32Konsole, OhneKonsoleKeineFigurenUndKeinWarten) {
+TEST(Win32Konsole, WithoutConsoleNothingIsMeasuredAndNothingWaits) {
   HANDLE lesen, schreiben;
   ASSERT_TRUE(CreatePipe(&lesen, &schreiben, nullptr, 0));
   {
@@ -165,7 +165,7 @@ TEST(Win32Konsole, OhneKonsoleKeineFigurenUndKeinWarten) {
 
 // --- Process -------------------------------------------------------------------------
 
-TEST(Win32Prozess, ProgrammPfadUndBefehlszeile) {
+TEST(Win32Prozess, ProgrammPfadAndCommandLine) {
   std::u16string pfad = S().GetProgrammPfad();
   EXPECT_TRUE(UpperCase(pfad).ends_with(u"\\UMBENENNER_TESTS.EXE")) << U8(pfad);
   EXPECT_TRUE(FileExists(pfad));
@@ -175,7 +175,7 @@ TEST(Win32Prozess, ProgrammPfadUndBefehlszeile) {
   EXPECT_TRUE(argumente.Liste.empty());
 }
 
-TEST(Win32Prozess, FehlermodusGibtDenVorigenZurueck) {
+TEST(Win32Prozess, FehlermodusReturnsThePreviousMode) {
   uint32_t alt = S().SetFehlermodus(SEM_FAILCRITICALERRORS_);
   EXPECT_EQ(S().SetFehlermodus(alt), SEM_FAILCRITICALERRORS_);
   EXPECT_EQ(GetErrorMode(), alt);
@@ -183,7 +183,7 @@ TEST(Win32Prozess, FehlermodusGibtDenVorigenZurueck) {
 
 // The tables must match what the locale itself formats for known dates:
 // 7 January 2024 was a Sunday.
-TEST(Win32Prozess, DatumsNamenBeginnenMitSonntag) {
+TEST(Win32Prozess, DatumsNamenBeginWithSunday) {
   TDatumsNamen namen = S().GetDatumsNamen();
   auto formatiert = [](WORD monat, WORD tag, const wchar_t* bild) {
     SYSTEMTIME zeit{};
@@ -215,7 +215,7 @@ TEST(Win32Prozess, DatumsNamenBeginnenMitSonntag) {
 
 // --- Text ----------------------------------------------------------------------------
 
-TEST(Win32Text, GrossschreibungBehaeltDieLaenge) {
+TEST(Win32Text, UpperCaseKeepsTheLength) {
   std::u16string text = u"a\u00e4\u00df\u00ff z\u0000b";
   text += u"\u0161";
   S().UpperCase(text);
@@ -224,7 +224,7 @@ TEST(Win32Text, GrossschreibungBehaeltDieLaenge) {
   EXPECT_EQ(text, erwartet);
 }
 
-TEST(Win32Text, AnsiUndCodepages) {
+TEST(Win32Text, AnsiAndCodePages) {
   EXPECT_EQ(S().IsAnsiUtf8(), GetACP() == CP_UTF8);
   EXPECT_EQ(S().DecodeAnsi(S().EncodeAnsi(u"Gr\u00fc\u00dfe")), u"Gr\u00fc\u00dfe");
   EXPECT_EQ(S().EncodeAnsi(u""), "");
@@ -250,7 +250,7 @@ TEST(Win32Text, AnsiUndCodepages) {
 
 // --- Paths and attributes --------------------------------------------------------------
 
-TEST(Win32Pfade, VollerPfad) {
+TEST(Win32Pfade, FullPath) {
   wchar_t aktuell[MAX_PATH];
   GetCurrentDirectoryW(MAX_PATH, aktuell);
   std::u16string hier = IncludeTrailingBackslash(reinterpret_cast<const char16_t*>(aktuell));
@@ -277,7 +277,7 @@ TEST(Win32Pfade, VollerPfad) {
   EXPECT_EQ(fehler, WinFehler::InvalidName);
 }
 
-TEST(Win32Attribute, SetzenUndLesen) {
+TEST(Win32Attribute, SetAndRead) {
   TTempOrdner tmp;
   tmp.Datei(u"d.txt", "x");
   tmp.Ordner(u"o");
@@ -302,7 +302,7 @@ TEST(Win32Attribute, SetzenUndLesen) {
   EXPECT_EQ(fehler, WinFehler::InvalidName);
 }
 
-TEST(Win32Attribute, LinksWerdenVerfolgt) {
+TEST(Win32Attribute, LinksAreFollowed) {
   TTempOrdner tmp;
   tmp.Ordner(u"ziel");
   tmp.Datei(u"ziel.txt", "x");
@@ -341,7 +341,7 @@ TEST(Win32Attribute, LinksWerdenVerfolgt) {
   EntferneLink(dlink);
 }
 
-TEST(Win32Attribute, OeffnenKoennen) {
+TEST(Win32Attribute, CanOpen) {
   TTempOrdner tmp;
   tmp.Datei(u"d.txt", "x");
   tmp.Ordner(u"o");
@@ -357,7 +357,7 @@ TEST(Win32Attribute, OeffnenKoennen) {
 
 // --- Listing, moving, deleting ---------------------------------------------------------------
 
-TEST(Win32Verzeichnis, ListeMitLangenNamenGroessenUndArten) {
+TEST(Win32Verzeichnis, ListingWithLongNamesSizesAndKinds) {
   TTempOrdner tmp;
   const std::u16string lang = u"Ein recht langer Name mit \u00e4\u00f6\u00fc und Leerzeichen.text";
   tmp.Datei(lang, "12345");
@@ -384,7 +384,7 @@ TEST(Win32Verzeichnis, ListeMitLangenNamenGroessenUndArten) {
   EXPECT_EQ(liste[0].Name, lang);
 }
 
-TEST(Win32Verzeichnis, ListeDieNichtsFindetMeldetDenGrund) {
+TEST(Win32Verzeichnis, ListingThatFindsNothingReportsTheReason) {
   TTempOrdner tmp;
   std::vector<TVerzeichnisEintrag> liste{{u"alt", 0, 0}};
   uint32_t fehler = 0;
@@ -396,7 +396,7 @@ TEST(Win32Verzeichnis, ListeDieNichtsFindetMeldetDenGrund) {
 }
 
 // The file is made sparse so that it needs no disk space.
-TEST(Win32Verzeichnis, GroesseUeberVierGiB) {
+TEST(Win32Verzeichnis, SizeBeyondFourGiB) {
   TTempOrdner tmp;
   std::u16string pfad = tmp.Pfad() + u"gross.bin";
   HANDLE h = NeueDatei(pfad);
@@ -417,7 +417,7 @@ TEST(Win32Verzeichnis, GroesseUeberVierGiB) {
   EXPECT_EQ(liste[0].Groesse, (5LL << 30) + 3);
 }
 
-TEST(Win32Verzeichnis, Verschieben) {
+TEST(Win32Verzeichnis, Move) {
   TTempOrdner tmp;
   tmp.Datei(u"a.txt", "a");
   tmp.Datei(u"b.txt", "b");
@@ -525,7 +525,7 @@ class Win32Namen : public ::testing::Test {
 // "\\?\" form. A device name (any case, with or without an extension) or a
 // name ending in "." or " " is refused before anything is moved: the file
 // keeps its name and content, and no entry of the new name appears.
-TEST_F(Win32Namen, NeueNamenDieWindowsNichtAlsDateinamenBehaelt) {
+TEST_F(Win32Namen, NewNamesThatWindowsDoesNotKeepAsFileNames) {
   struct TFall {
     std::u16string Neu;
     bool Erlaubt;
@@ -569,7 +569,7 @@ TEST_F(Win32Namen, NeueNamenDieWindowsNichtAlsDateinamenBehaelt) {
 // in the folder "cc.": each is reached as itself. The folder's new name "Q."
 // is refused; the file "cc" becomes "Q", counted as a file; "CON" becomes
 // "KON" with its content; the walk enters "cc." and renames its file.
-TEST_F(Win32Namen, NamenMitPunktLeerzeichenOderGeraetWerdenGenauErreicht) {
+TEST_F(Win32Namen, NamesWithDotSpaceOrDeviceAreReachedExactly) {
   const std::u16string p = T.Pfad();
   ASSERT_TRUE(CreateDirectoryW(W(Lang(p + u"cc.")), nullptr));
   T.Datei(u"cc", "datei cc");
@@ -613,7 +613,7 @@ TEST_F(Win32Namen, NamenMitPunktLeerzeichenOderGeraetWerdenGenauErreicht) {
 // A link to a file and a link whose target is gone. Windows moves a link
 // itself and refuses a taken name. Wine would move the file the link
 // points to, and would replace the link to nothing: both are refused.
-TEST_F(Win32Namen, LinkAufDateiUndLinkInsLeere) {
+TEST_F(Win32Namen, LinkToAFileAndDanglingLink) {
   const std::u16string p = T.Pfad();
   T.Datei(u"ziel.cfg", "wichtig");
   T.Datei(u"weg.txt", "weg");
@@ -637,14 +637,14 @@ TEST_F(Win32Namen, LinkAufDateiUndLinkInsLeere) {
 
 // Under Wine a name that is not valid UTF-8 on disk shows as U+FFFD: such
 // an entry is never renamed. On Windows U+FFFD is a character like others.
-TEST_F(Win32Namen, ErsatzzeichenNurUnterWineVerboten) {
+TEST_F(Win32Namen, ReplacementCharacterIsRefusedOnlyUnderWine) {
   const std::u16string p = T.Pfad();
   EXPECT_EQ(S().CanMoveEintrag(p + u"a\uFFFD", p + u"b\uFFFD"), !WineUnixName());
   EXPECT_EQ(S().CanMoveEintrag(p + u"a\uFFFD\\x.txt", p + u"a\uFFFD\\y.txt"), !WineUnixName());
   EXPECT_TRUE(S().CanMoveEintrag(p + u"a.txt", p + u"b\uFFFD.txt"));
 }
 
-TEST(Win32Verzeichnis, Loeschen) {
+TEST(Win32Verzeichnis, Delete) {
   TTempOrdner tmp;
   tmp.Datei(u"a.txt", "a");
   EXPECT_TRUE(S().DeleteDatei(tmp.Pfad() + u"a.txt"));
@@ -652,7 +652,7 @@ TEST(Win32Verzeichnis, Loeschen) {
   EXPECT_FALSE(S().DeleteDatei(tmp.Pfad() + u"a.txt"));
 }
 
-TEST(Win32Laufwerk, GroesseDerLaufwerke) {
+TEST(Win32Laufwerk, DriveSizes) {
   DWORD belegt = GetLogicalDrives();
   EXPECT_GT(S().GetLaufwerkGroesse(u"C:\\"), 0);
   if (belegt & (1u << 25)) {
@@ -670,7 +670,7 @@ TEST(Win32Laufwerk, GroesseDerLaufwerke) {
 
 // --- Whole files ---------------------------------------------------------------------------
 
-TEST(Win32Datei, SchreibenKuerzenLesen) {
+TEST(Win32Datei, WriteTruncateRead) {
   TTempOrdner tmp;
   std::u16string pfad = tmp.Pfad() + u"d.bin";
   tmp.Datei(u"d.bin", std::string(100, 'z'));
@@ -690,7 +690,7 @@ TEST(Win32Datei, SchreibenKuerzenLesen) {
   EXPECT_EQ(inhalt, "abcdX");
 }
 
-TEST(Win32Datei, LesenNebenAnderenLesern) {
+TEST(Win32Datei, ReadBesideOtherReaders) {
   TTempOrdner tmp;
   tmp.Datei(u"d.txt", "inhalt");
   std::u16string pfad = tmp.Pfad() + u"d.txt";
@@ -706,7 +706,7 @@ TEST(Win32Datei, LesenNebenAnderenLesern) {
   CloseHandle(schreiber);
 }
 
-TEST(Win32Datei, Fehlschlaege) {
+TEST(Win32Datei, Failures) {
   TTempOrdner tmp;
   tmp.Ordner(u"o");
   tmp.Datei(u"nur.txt", "r");
