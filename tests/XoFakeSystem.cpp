@@ -4,6 +4,7 @@
 
 #include "platform/XoPlatzhalter.h"
 #include "program/XoLaufdaten.h"
+#include "replace/XoTextDatei.h"
 #include "rename/XoLogdatei.h"
 #include "system/XoHilfen.h"
 
@@ -301,10 +302,9 @@ bool TFakeSystem::CanOpen(std::u16string_view pfad) {
   return Finde(pfad, true) != nullptr;
 }
 
-bool TFakeSystem::ListEintraege(std::u16string_view suchpfad, std::vector<TVerzeichnisEintrag>& eintraege,
-                                uint32_t& fehler) {
+bool TFakeSystem::ListEintraegeEinzeln(std::u16string_view suchpfad,
+                                       const std::function<void(const TVerzeichnisEintrag&)>& nimm, uint32_t& fehler) {
   ++Aufrufe.ListEintraege;
-  eintraege.clear();
   std::u16string ordnerPfad = ExtractFilePath(suchpfad);
   std::u16string muster = ExtractFileName(suchpfad);
   TKnoten* ordner = Finde(ordnerPfad, true, &fehler);
@@ -316,17 +316,22 @@ bool TFakeSystem::ListEintraege(std::u16string_view suchpfad, std::vector<TVerze
     fehler = WinFehler::AccessDenied;
     return false;
   }
-  auto nimm = [&](std::u16string_view name, const TKnoten& k) {
-    if (PasstPlatzhalter(name, muster, GrossKleinEgal))
-      eintraege.push_back({std::u16string(name), k.Gelesen(), int64_t(k.Inhalt->size())});
+  bool eins = false;
+  auto gib = [&](std::u16string_view name, const TKnoten& k) {
+    if (!PasstPlatzhalter(name, muster, GrossKleinEgal)) return;
+    eins = true;
+    nimm({std::u16string(name), k.Gelesen(), int64_t(k.Inhalt->size())});
   };
   if (ordner->Eltern) {
-    nimm(u".", *ordner);
-    nimm(u"..", *ordner->Eltern);
+    gib(u".", *ordner);
+    gib(u"..", *ordner->Eltern);
   }
-  for (auto& k : ordner->Kinder) nimm(k->Name, *k);
-  fehler = eintraege.empty() ? WinFehler::FileNotFound : 0;
-  return !eintraege.empty();
+  // A copy of the list: what nimm does may change the folder.
+  std::vector<TKnoten*> kinder;
+  for (auto& k : ordner->Kinder) kinder.push_back(k.get());
+  for (TKnoten* k : kinder) gib(k->Name, *k);
+  fehler = eins ? 0 : WinFehler::FileNotFound;
+  return eins;
 }
 
 bool TFakeSystem::MoveEintrag(std::u16string_view alt, std::u16string_view neu, uint32_t* fehler) {
@@ -341,6 +346,7 @@ bool TFakeSystem::MoveEintrag(std::u16string_view alt, std::u16string_view neu, 
   if (!k || !k->Eltern) return fehlschlag(WinFehler::FileNotFound);
   std::u16string name = ExtractFileName(neu);
   if (IsUngueltigerName(name)) return fehlschlag(WinFehler::InvalidName);
+  if (name == u"." || name == u"..") return fehlschlag(WinFehler::AlreadyExists);  // the folder, its parent
   TKnoten* ziel = Finde(ExtractFilePath(neu), true);
   if (!ziel || !ziel->IstOrdner) return fehlschlag(WinFehler::PathNotFound);
   TKnoten* da = Kind(ziel, name);
@@ -467,19 +473,26 @@ TFakeLauf::TFakeLauf() {
   Bereich = BereichDateien | BereichOrdner;
   Logdatei = u"C:\\Bin\\umbenenner.log";
   Listendatei = u"C:\\Bin\\umbenenner.dat";
-  LogListe = &Log;
   ErsetzListe = &Ersetz;
 }
 
 TFakeLauf::~TFakeLauf() {
   FProtokoll.reset();
-  LogListe = nullptr;
   ErsetzListe = nullptr;
 }
 
 TRenameLog& TFakeLauf::Protokoll() {
   if (!FProtokoll) FProtokoll.emplace(Logdatei);
   return *FProtokoll;
+}
+
+TStringList TFakeLauf::LogZeilen() {
+  if (!FProtokoll || FProtokoll->Zustand() == TLogZustand::Alte) return {};
+  std::u16string datei = FProtokoll->Ziel();
+  if (FProtokoll->Zustand() == TLogZustand::Seitendatei) datei += u".neu";
+  if (!Fs.Existiert(datei)) return {};
+  const std::string inhalt = Fs.Inhalt(datei);
+  return SplitZeilen(DecodeTextDatei(inhalt, GetDateiTypVon(inhalt)));
 }
 
 void TFakeLauf::Paar(std::u16string_view suche, std::u16string_view ersatz) {

@@ -55,6 +55,7 @@ class TFakeSystem : public TSystemWeiterleitung {
   std::set<std::u16string> Gehalten;      // these files are held by another run
   std::set<std::u16string> ErsetzFehler;  // an Ersetze onto these paths fails
   bool AttributeVorMove = true;  // IsAttributeLoeschenVorMove: Windows' answer
+  bool MoveAntwortet = true;     // with exact names, the move may answer whether a name is free
   bool AusgabeFehler = false;    // console output fails
   // Called before every move attempt, and after every successful move.
   std::function<void(std::u16string_view alt, std::u16string_view neu)> VorMove, NachMove;
@@ -80,8 +81,8 @@ class TFakeSystem : public TSystemWeiterleitung {
   int64_t GetAttribute(std::u16string_view pfad, bool linkFolgen, uint32_t* fehler) override;
   bool SetAttribute(std::u16string_view pfad, uint32_t attribute) override;
   bool CanOpen(std::u16string_view pfad) override;
-  bool ListEintraege(std::u16string_view suchpfad, std::vector<TVerzeichnisEintrag>& eintraege,
-                     uint32_t& fehler) override;
+  bool ListEintraegeEinzeln(std::u16string_view suchpfad, const std::function<void(const TVerzeichnisEintrag&)>& nimm,
+                            uint32_t& fehler) override;
   bool MoveEintrag(std::u16string_view alt, std::u16string_view neu, uint32_t* fehler) override;
   bool CanMoveEintrag(std::u16string_view, std::u16string_view neu) override {
     return !NeuVerboten.count(std::u16string(neu));
@@ -94,6 +95,7 @@ class TFakeSystem : public TSystemWeiterleitung {
   bool IsDateiGehalten(std::u16string_view pfad) override;
   bool GetIdentitaet(std::u16string_view pfad, bool linkFolgen, TDateiIdentitaet& identitaet) override;
   bool IsAttributeLoeschenVorMove() override { return AttributeVorMove; }
+  bool IsNamenGenau() override { return !GrossKleinEgal && MoveAntwortet; }
 
   struct TKnoten;
   class TSchreiber;
@@ -127,10 +129,15 @@ class TFakeLauf {
   // The run's log on Logdatei, made at the first call (after a test has
   // set Logdatei).
   TRenameLog& Protokoll();
+  // The lines that the run has put on record so far, read from the fake
+  // file system: none while the previous log stands.
+  TStringList LogZeilen();
+  // Ends the run's log as the run's end does; the next Protokoll() is a new run's.
+  void LogSchliessen() { FProtokoll.reset(); }
 
   TTestKonsole Konsole;
   TFakeSystem Fs{Konsole};
-  TStringList Log, Ersetz;
+  TStringList Ersetz;
 
  private:
   std::optional<TRenameLog> FProtokoll;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -188,10 +189,17 @@ class TSystem {
   virtual bool CanOpen(std::u16string_view pfad) = 0;
   // FindFirstFileW / FindNextFileW: every entry matching the search path (a
   // folder path with a wildcard name at its end, usually "...\*"), in the
-  // system's order, "." and ".." included where the system lists them.
-  // false (with fehler) when the listing cannot be opened.
-  virtual bool ListEintraege(std::u16string_view suchpfad, std::vector<TVerzeichnisEintrag>& eintraege,
-                             uint32_t& fehler) = 0;
+  // system's order, "." and ".." included where the system lists them,
+  // handed to nimm one by one (the entry given is reused for the next one).
+  // false (with fehler) when the listing cannot be opened, or has no entry.
+  virtual bool ListEintraegeEinzeln(std::u16string_view suchpfad,
+                                    const std::function<void(const TVerzeichnisEintrag&)>& nimm,
+                                    uint32_t& fehler) = 0;
+  // The same, all entries collected.
+  bool ListEintraege(std::u16string_view suchpfad, std::vector<TVerzeichnisEintrag>& eintraege, uint32_t& fehler) {
+    eintraege.clear();
+    return ListEintraegeEinzeln(suchpfad, [&](const TVerzeichnisEintrag& e) { eintraege.push_back(e); }, fehler);
+  }
   // Moves an entry to a new path: never a copy, and fails when the new path
   // is taken (by a link whose target is missing too). A link is moved
   // itself, or not at all.
@@ -225,6 +233,12 @@ class TSystem {
   // keeps the flags apart from the right to rename; a POSIX rename within a
   // folder depends on the folder alone, never on the entry's own mode.
   virtual bool IsAttributeLoeschenVorMove() = 0;
+  // Are two names one entry only when they are equal code unit for code
+  // unit, and does a move refused as AlreadyExists or FileExists always mean
+  // that the new name is taken? Then the move itself can answer whether a
+  // name is free. Not on Windows: names there ignore letter case, and a move
+  // to a name that differs from the entry's own in case alone succeeds.
+  virtual bool IsNamenGenau() = 0;
 };
 
 // The system in force: the platform's own unless a test has set another.
@@ -262,8 +276,9 @@ class TSystemWeiterleitung : public TSystem {
   int64_t GetAttribute(std::u16string_view p, bool l, uint32_t* f) override { return Ziel.GetAttribute(p, l, f); }
   bool SetAttribute(std::u16string_view p, uint32_t a) override { return Ziel.SetAttribute(p, a); }
   bool CanOpen(std::u16string_view p) override { return Ziel.CanOpen(p); }
-  bool ListEintraege(std::u16string_view s, std::vector<TVerzeichnisEintrag>& e, uint32_t& f) override {
-    return Ziel.ListEintraege(s, e, f);
+  bool ListEintraegeEinzeln(std::u16string_view s, const std::function<void(const TVerzeichnisEintrag&)>& n,
+                            uint32_t& f) override {
+    return Ziel.ListEintraegeEinzeln(s, n, f);
   }
   bool MoveEintrag(std::u16string_view a, std::u16string_view n, uint32_t* f) override {
     return Ziel.MoveEintrag(a, n, f);
@@ -283,6 +298,7 @@ class TSystemWeiterleitung : public TSystem {
     return Ziel.GetIdentitaet(p, l, i);
   }
   bool IsAttributeLoeschenVorMove() override { return Ziel.IsAttributeLoeschenVorMove(); }
+  bool IsNamenGenau() override { return Ziel.IsNamenGenau(); }
 
  protected:
   TSystem& Ziel;

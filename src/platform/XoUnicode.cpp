@@ -49,6 +49,34 @@ std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
   return text;
 }
 
+void HaengeUtf8UmkehrbarAn(std::string& aus, std::u16string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    char32_t c;
+    i += LiesUtf16(text, i, c);
+    HaengeUtf8An(aus, c);
+  }
+}
+
+// The bytes are the program's own: the lead byte tells the length.
+void Utf8UmkehrbarZuU16(std::string_view bytes, std::u16string& aus) {
+  aus.clear();
+  for (size_t i = 0; i < bytes.size();) {
+    const auto b = [&](size_t k) { return char32_t(static_cast<unsigned char>(bytes[i + k])); };
+    const char32_t b0 = b(0);
+    char32_t c;
+    if (b0 < 0x80) {
+      c = b0, i += 1;
+    } else if (b0 < 0xE0) {
+      c = (b0 & 0x1F) << 6 | (b(1) & 0x3F), i += 2;
+    } else if (b0 < 0xF0) {
+      c = (b0 & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F), i += 3;
+    } else {
+      c = (b0 & 0x07) << 18 | (b(1) & 0x3F) << 12 | (b(2) & 0x3F) << 6 | (b(3) & 0x3F), i += 4;
+    }
+    HaengeUtf16An(aus, c);
+  }
+}
+
 bool SameTextAscii(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)

@@ -116,6 +116,13 @@ std::string EncodeUtf16LE(std::u16string_view text);
 // Code units from pairs of bytes; an odd last byte is dropped.
 std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian);
 
+// --- Text the program keeps for itself ---------------------------------------------
+// UTF-8 with a lone surrogate half written as its three bytes, so that every
+// UTF-16 text comes back exactly, in about half the room.
+void HaengeUtf8UmkehrbarAn(std::string& aus, std::u16string_view text);
+// What HaengeUtf8UmkehrbarAn wrote, back in UTF-16 (into aus, replaced).
+void Utf8UmkehrbarZuU16(std::string_view bytes, std::u16string& aus);
+
 // --- ASCII case folding -------------------------------------------------------
 // Only a to z count as A to Z; every other character stays itself.
 inline char16_t UpCaseAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }

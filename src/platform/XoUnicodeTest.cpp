@@ -107,3 +107,31 @@ TEST(Unicode, Utf16BytesBothWays) {
   EXPECT_EQ(EncodeUtf16LE(u""), "");
 }
 }  // namespace
+
+// What the walk stores of its listings must come back exactly, also the
+// names that no strict UTF-8 can hold.
+TEST(Unicode, ReversibleUtf8KeepsEveryText) {
+  const std::u16string faelle[] = {
+      u"",
+      u"Track 000001 - Artist.mp3",
+      u"\u00e4\u00df\u20ac\uffff\uf03a",
+      u"\U0001F600x",
+      std::u16string(1, char16_t(0xD800)) + u"a",          // lone high half
+      u"a" + std::u16string(1, char16_t(0xDC00)),          // lone low half
+      std::u16string{char16_t(0xDC00), char16_t(0xD800)},  // halves the wrong way round
+      std::u16string{char16_t(0xD800), char16_t(0xD800), char16_t(0xDC00)},
+  };
+  std::string gepackt;
+  std::u16string zurueck;
+  for (const auto& text : faelle) {
+    SCOPED_TRACE(testing::PrintToString(std::vector<int>(text.begin(), text.end())));
+    gepackt.clear();
+    HaengeUtf8UmkehrbarAn(gepackt, text);
+    Utf8UmkehrbarZuU16(gepackt, zurueck);
+    EXPECT_EQ(zurueck, text);
+    const bool halbe = text != Utf8ToU16(U16ToUtf8(text));
+    if (!halbe) {
+      EXPECT_EQ(gepackt, U16ToUtf8(text));  // valid text: plain UTF-8
+    }
+  }
+}

@@ -28,9 +28,10 @@ std::string Utf16Bytes(std::u16string_view text) { return "\xFF\xFE" + EncodeUtf
 class TBoeseSystem : public TProgrammSystem {
  public:
   std::function<void(std::u16string_view suchpfad)> VorListung, NachListung;
-  bool ListEintraege(std::u16string_view s, std::vector<TVerzeichnisEintrag>& e, uint32_t& f) override {
+  bool ListEintraegeEinzeln(std::u16string_view s, const std::function<void(const TVerzeichnisEintrag&)>& n,
+                            uint32_t& f) override {
     if (VorListung) VorListung(s);
-    bool ok = TProgrammSystem::ListEintraege(s, e, f);
+    bool ok = TProgrammSystem::ListEintraegeEinzeln(s, n, f);
     if (NachListung) NachListung(s);
     return ok;
   }

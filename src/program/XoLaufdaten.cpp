@@ -12,7 +12,6 @@ int32_t AnzahlOrdner = 0;
 bool Abbruch = false;
 std::u16string AlterName;
 std::u16string NeuerName;
-TStringList* LogListe = nullptr;
 TStringList* ErsetzListe = nullptr;
 uint32_t AlterFehlermodus = 0;
 

@@ -22,7 +22,6 @@ extern int32_t AnzahlOrdner;
 extern bool Abbruch;                // the user stopped the walk with Esc
 extern std::u16string AlterName;
 extern std::u16string NeuerName;
-extern TStringList* LogListe;       // exists only while RunUmbenennung runs
 extern TStringList* ErsetzListe;    // search at even, replacement at odd index
 extern uint32_t AlterFehlermodus;
 

@@ -19,21 +19,15 @@ namespace {
 const char16_t* const Jahre = u"2010-2025";
 const char16_t* const Version = u"V1.20";
 
-// Owns LogListe and ErsetzListe for the length of one run and releases them
-// on every way out.
+// Owns ErsetzListe for the length of one run and releases it on every way
+// out.
 class TRunListen {
  public:
-  TRunListen() {
-    LogListe = &FLog;
-    ErsetzListe = &FErsetz;
-  }
-  ~TRunListen() {
-    LogListe = nullptr;
-    ErsetzListe = nullptr;
-  }
+  TRunListen() { ErsetzListe = &FErsetz; }
+  ~TRunListen() { ErsetzListe = nullptr; }
 
  private:
-  TStringList FLog, FErsetz;
+  TStringList FErsetz;
 };
 
 void RunUndo() {
@@ -57,7 +51,6 @@ void BeendeRename(TRenameLog& log) {
 // The run owns its log from the walk's start to the save.
 void RunRename() {
   KonsoleWrite(u"Umbenennung läuft...");
-  LogListe->clear();
   std::u16string ordner = ExtractFilePath(Indatei);
   TRenameLog log(Logdatei);
   try {

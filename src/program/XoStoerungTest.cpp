@@ -40,7 +40,8 @@ class TStoerSystem : public TProgrammSystem {
   struct TAufrufe {
     int Move = 0, Create = 0, Write = 0, Truncate = 0, Ersetze = 0, Ausgabe = 0, Injiziert = 0;
   } Aufrufe;
-  // Successful moves, and moves that failed for good, "alt\tneu".
+  // Successful moves, and moves that failed for good or were refused (the
+  // new name taken), "alt\tneu".
   std::vector<std::u16string> Moves, Gescheitert;
 
   bool MoveEintrag(std::u16string_view alt, std::u16string_view neu, uint32_t* f) override {
@@ -59,19 +60,22 @@ class TStoerSystem : public TProgrammSystem {
       Moves.pop_back();
     else if (ok)
       Moves.push_back(std::u16string(alt) + u"\t" + std::u16string(neu));
+    else
+      Gescheitert.push_back(std::u16string(alt) + u"\t" + std::u16string(neu));
     return ok;
   }
 
   std::unique_ptr<TSchreibDatei> CreateDatei(std::u16string_view pfad, uint32_t& f) override;
   std::unique_ptr<TSchreibDatei> OpenDateiExklusiv(std::u16string_view pfad, uint32_t& f) override;
 
-  bool ListEintraege(std::u16string_view suchpfad, std::vector<TVerzeichnisEintrag>& e, uint32_t& f) override {
+  bool ListEintraegeEinzeln(std::u16string_view suchpfad, const std::function<void(const TVerzeichnisEintrag&)>& e,
+                            uint32_t& f) override {
     if (Fehler.Listen.count(ExtractFilePath(suchpfad))) {
       ++Aufrufe.Injiziert;
       f = WinFehler::AccessDenied;
       return false;
     }
-    return TProgrammSystem::ListEintraege(suchpfad, e, f);
+    return TProgrammSystem::ListEintraegeEinzeln(suchpfad, e, f);
   }
 
   uint32_t WriteAusgabe(std::u16string_view text) override {
@@ -390,8 +394,10 @@ TEST_F(StoerungTest, LogdateiFaults) {
       });
     }
   }
-  // Cutting back the line of a rename that failed for good.
-  ASSERT_EQ(truncates, 0);
+  // Cutting back a line: where a move found its new name taken (natively the
+  // move answers that), and of a rename that failed for good.
+  for (int n = 1; n <= truncates; ++n)
+    fall("Truncate " + std::to_string(n), [&](auto& f) { f.Truncates = {n}; });
   const std::u16string scheitert = T.Pfad() + u"M\\a-1.txt";
   for (std::set<int> t : {std::set<int>{1}, {2}, {1, 2}, {1, 2, 3}, {1, 2, 3, 4}})
     fall("Truncates " + std::to_string(t.size()) + " mit Fehlschlag", [&](auto& f) {

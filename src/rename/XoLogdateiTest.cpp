@@ -75,7 +75,7 @@ TEST_F(LogdateiTest, LineOfAFailedAttemptIsTakenBack) {
   Rename(u"c_x.txt");
   SaveLogdatei(Lauf.Protokoll());
   EXPECT_EQ(Fs.Inhalt(LogPfad), Bom + Zeile('a') + Zeile('c'));
-  EXPECT_EQ(Lauf.Log.size(), 2u);
+  EXPECT_EQ(Lauf.LogZeilen().size(), 2u);
 }
 
 TEST_F(LogdateiTest, RunWithoutRenameLeavesTheOldLogdatei) {

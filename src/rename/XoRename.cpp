@@ -46,6 +46,11 @@ uint32_t Geloescht(int64_t attribute) {
   return attribute != -1 && (attribute & faDirectory) ? static_cast<uint32_t>(attribute & faReadOnly) : 0;
 }
 
+bool IsBelegtFehler(uint32_t fehler) { return fehler == WinFehler::AlreadyExists || fehler == WinFehler::FileExists; }
+
+// Taken as a file or as a folder (links followed), as the builder asks.
+bool IsBelegt(std::u16string_view pfad) { return System().GetAttribute(pfad, true) != -1; }
+
 bool IsLoeschbar(int64_t attribute) {
   if (!System().IsAttributeLoeschenVorMove()) return false;
   return attribute == -1 || (attribute & ~Bleibende) != Geloescht(attribute);
@@ -60,40 +65,55 @@ void SetzeAttributeZurueck(std::u16string_view pfad, int64_t attribute) {
   if (attribute != -1 && IsLoeschbar(attribute)) System().SetAttribute(pfad, static_cast<uint32_t>(attribute));
 }
 
-bool VerschiebeEintrag(std::u16string_view alt, std::u16string_view neu) {
-  for (int i = 0; i < Versuche; ++i)
-    if (System().MoveEintrag(alt, neu)) return true;
+bool VerschiebeEintrag(std::u16string_view alt, std::u16string_view neu, bool bisBelegt) {
+  uint32_t fehler = 0;
+  for (int i = 0; i < Versuche; ++i) {
+    if (System().MoveEintrag(alt, neu, &fehler)) return true;
+    if (bisBelegt && IsBelegtFehler(fehler)) break;
+  }
   return false;
 }
 
 void RenameEintrag(TRenameLog& log, std::u16string_view ordner, std::u16string_view name, bool istOrdner,
-                   int64_t attribute) {
+                   std::optional<int64_t> attribute, TBelegteNamen* belegt) {
   if (name == u"." || name == u"..") return;
   if (!IsBereichGewaehlt(istOrdner)) return;
-  MakeNeuerName(ordner, name);
-  if (AlterName == NeuerName) return;
-  // The log line "%s\t%s" holds both full paths; they are read from it.
-  std::u16string zeile = LogZeile(ordner);
+  const bool istLink = !attribute;  // the walk gives every entry's flags but a link's
+  MakeNeuerName(ordner, name, belegt);
+  std::u16string zeile;
+  for (;;) {
+    if (AlterName == NeuerName) return;
+    // The log line "%s\t%s" holds both full paths; they are read from it.
+    zeile = LogZeile(ordner);
+    std::u16string_view alt = std::u16string_view(zeile).substr(0, ordner.size() + AlterName.size());
+    std::u16string_view neu = std::u16string_view(zeile).substr(alt.size() + 1);
+    if (HatPfadzeichen(NeuerName) || !System().CanMoveEintrag(alt, neu)) return MeldeFehlschlag(alt, NeuerName);
+    // The line is on disk before the move, so a killed run leaves its renames
+    // on record; without it nothing moves.
+    if (!log.Vormerken(zeile)) return;
+    if (!attribute && System().IsAttributeLoeschenVorMove()) attribute = System().GetAttribute(alt, true);
+    const int64_t flags = attribute.value_or(-1);
+    LoescheAttribute(alt, flags);
+    if (VerschiebeEintrag(alt, neu, belegt != nullptr)) break;
+    log.Zuruecknehmen();
+    SetzeAttributeZurueck(alt, flags);
+    // Where the walk lets the move answer whether the name is free, the
+    // builder's own question is asked once the move failed: a name taken is
+    // numbered on. (A dangling link counts as free there: that move fails.)
+    if (!belegt || !IsBelegt(neu)) return MeldeFehlschlag(alt, NeuerName);
+    belegt->Gemeldet(NeuerName);
+    MakeNeuerName(ordner, AlterName, belegt);
+  }
   std::u16string_view alt = std::u16string_view(zeile).substr(0, ordner.size() + AlterName.size());
   std::u16string_view neu = std::u16string_view(zeile).substr(alt.size() + 1);
-  if (HatPfadzeichen(NeuerName) || !System().CanMoveEintrag(alt, neu)) return MeldeFehlschlag(alt, NeuerName);
-  // The line is on disk before the move, so a killed run leaves its renames
-  // on record; without it nothing moves.
-  if (!log.Vormerken(zeile)) return;
-  if (attribute == AttributeUngelesen) attribute = System().GetAttribute(alt, true);
-  LoescheAttribute(alt, attribute);
-  if (!VerschiebeEintrag(alt, neu)) {
-    log.Zuruecknehmen();
-    SetzeAttributeZurueck(alt, attribute);
-    return MeldeFehlschlag(alt, NeuerName);
-  }
+  const int64_t flags = attribute.value_or(-1);
   // The log could not take its place: the move is undone where it can be.
   if (!log.Bestaetigen() && VerschiebeEintrag(neu, alt)) {
     log.Zuruecknehmen();
-    SetzeAttributeZurueck(alt, attribute);
+    SetzeAttributeZurueck(alt, flags);
     return;
   }
   Zaehle(istOrdner);
-  SetzeAttributeZurueck(neu, attribute);
-  LogListe->push_back(std::move(zeile));
+  SetzeAttributeZurueck(neu, flags);
+  if (belegt) belegt->Verschoben(AlterName, NeuerName, istLink);
 }

@@ -3,21 +3,24 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 class TRenameLog;
+class TBelegteNamen;
 
-// The attribute value of an entry not read yet.
-inline constexpr int64_t AttributeUngelesen = -2;
-
-// attribute: the entry's attribute value when the caller has just read it
-// (as the read with link following gives it), so that it is not read twice.
-// No entry is moved unless its line is in the log first.
+// attribute: the entry's attribute flags when the caller knows them (as the
+// read with link following gives them), so that they are not read again;
+// the walk gives them for every entry but a link.
+// belegt: the walk's knowledge of the folder's taken names; with it the
+// move answers whether a new name is free (see TBelegteNamen). No entry is
+// moved unless its line is in the log first.
 void RenameEintrag(TRenameLog& log, std::u16string_view ordner, std::u16string_view name, bool istOrdner,
-                   int64_t attribute = AttributeUngelesen);
+                   std::optional<int64_t> attribute = std::nullopt, TBelegteNamen* belegt = nullptr);
 
 // Moves alt to neu with up to 101 immediate attempts; true on success.
-bool VerschiebeEintrag(std::u16string_view alt, std::u16string_view neu);
+// bisBelegt: no more attempts once the new name is found taken.
+bool VerschiebeEintrag(std::u16string_view alt, std::u16string_view neu, bool bisBelegt = false);
 // Attributes around a move: cleared before it, put back after it, where the
 // system needs it for a move at all. Both are left out when the entry has no
 // flag that clearing would change; a failed read (-1) is cleared all the

@@ -50,7 +50,7 @@ TEST_F(RenameTest, SameNameStaysWhollyUntouched) {
   Fs.Aufrufe = {};
   RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u"ohne.txt", false);
   EXPECT_EQ(Fs.Aufrufe.MoveEintrag + Fs.Aufrufe.SetAttribute + Fs.Aufrufe.CreateDatei, 0);
-  EXPECT_TRUE(Lauf.Log.empty());
+  EXPECT_TRUE(Lauf.LogZeilen().empty());
   EXPECT_EQ(Lauf.Konsole.Ausgabe, u"");
   EXPECT_EQ(AnzahlDateien, 0);
   RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u".", true);
@@ -63,7 +63,7 @@ TEST_F(RenameTest, AttributesAreKept) {
   EXPECT_EQ(Fs.Attribute(u"C:\\M\\a_y.txt"), faReadOnly | faHidden);
   EXPECT_EQ(Fs.Inhalt(u"C:\\M\\a_y.txt"), "inhalt");
   EXPECT_EQ(Fs.AttributSchreiben, (Namen{u"C:\\M\\a_x.txt=0", u"C:\\M\\a_y.txt=3"}));
-  EXPECT_EQ(Lauf.Log, (Namen{u"C:\\M\\a_x.txt\tC:\\M\\a_y.txt"}));
+  EXPECT_EQ(Lauf.LogZeilen(), (Namen{u"C:\\M\\a_x.txt\tC:\\M\\a_y.txt"}));
   EXPECT_EQ(AnzahlDateien, 1);
   EXPECT_EQ(Lauf.Konsole.Ausgabe, u"");
 }
@@ -95,7 +95,7 @@ TEST_F(RenameTest, FailureAfter101AttemptsWithMessageAndKey) {
                                       u"<BEEP>\r\nDie Datei \"C:\\M\\b_x.txt\" konnte nicht in \"b_y.txt\" "
                                       u"umbenannt werden, (Taste)...");
   EXPECT_EQ(AnzahlDateien + AnzahlOrdner, 0);
-  EXPECT_TRUE(Lauf.Log.empty());
+  EXPECT_TRUE(Lauf.LogZeilen().empty());
 }
 
 TEST_F(RenameTest, ForbiddenCharactersFailAtTheSystem) {
@@ -122,7 +122,7 @@ TEST_F(RenameTest, ImpossibleNewNameIsNeverMoved) {
     EXPECT_EQ(Fs.Aufrufe.CreateDatei, 0);
     EXPECT_EQ(Lauf.Konsole.Ausgabe, Format(Fehlschlag, {u"a" + z + u".txt"}));
     EXPECT_EQ(Fs.Baum(u"C:\\M\\"), (Namen{u"a\\", u"a_x.txt"}));
-    EXPECT_TRUE(Lauf.Log.empty());
+    EXPECT_TRUE(Lauf.LogZeilen().empty());
   }
 }
 

@@ -1,14 +1,17 @@
 #include "rename/XoScan.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "konsole/XoKonsole.h"
 #include "platform/XoPlatform.h"
 #include "program/XoLaufdaten.h"
+#include "rename/XoListung.h"
 #include "rename/XoLogdatei.h"
 #include "rename/XoMuster.h"
 #include "rename/XoRename.h"
+#include "replace/XoNeuerName.h"
 
 namespace {
 // A folder path of this length or more cannot be listed.
@@ -16,13 +19,6 @@ constexpr size_t MaxOrdnerLaenge = 248;
 const std::u16string_view LangPraefix = u"\\\\?\\";
 
 enum class TArt : uint8_t { Weg, Ordner, Datei };
-
-// One listing of a folder: every entry in the system's order, each marked as
-// a matching folder, a matching non-folder, or neither.
-struct TListung {
-  std::vector<TVerzeichnisEintrag> Eintraege;
-  std::vector<TArt> Arten;
-};
 
 [[noreturn]] void ListungFehler(std::u16string_view ordner) {
   throw EFehler(u"EDirectoryNotFoundException", Format(u"Der Ordner \"%s\" kann nicht gelesen werden", {ordner}));
@@ -77,34 +73,56 @@ void PruefeListung(std::u16string_view ordner, std::u16string_view muster) {
 
 bool IsPunktName(std::u16string_view name) { return name == u"." || name == u".."; }
 
-// Links count by their own folder flag.
-bool IsOrdner(const TVerzeichnisEintrag& e) { return (e.Attribute & faDirectory) && !IsPunktName(e.Name); }
-
-TArt ArtVon(const TVerzeichnisEintrag& e, const TMuster& muster) {
-  if (!muster.Passt(e.Name)) return TArt::Weg;
-  if ((e.Attribute & faDirectory) == 0) return TArt::Datei;
-  return IsOrdner(e) ? TArt::Ordner : TArt::Weg;
+// The kind of an entry by its listing: links count by their own folder
+// flag. The names "." and ".." are no folders to rename or enter.
+TArt ArtVon(uint32_t attribute, std::u16string_view name) {
+  if ((attribute & faDirectory) == 0) return TArt::Datei;
+  return IsPunktName(name) ? TArt::Weg : TArt::Ordner;
 }
 
 // Reads the whole folder once; both kinds come from the same listing. A
 // listing that cannot be opened is empty. Raises like GetOrdnerListe.
-TListung ListeOrdner(std::u16string_view ordner, std::u16string_view muster) {
+void ListeOrdner(std::u16string_view ordner, std::u16string_view muster, TListung& l) {
   PruefeListung(ordner, muster);
-  TMuster m(muster);
-  TListung l;
+  l.Leeren();
   uint32_t fehler = 0;
   std::u16string suchpfad(ordner);
   suchpfad += u'*';
-  if (!System().ListEintraege(suchpfad, l.Eintraege, fehler)) l.Eintraege.clear();
-  l.Arten.reserve(l.Eintraege.size());
-  for (const auto& e : l.Eintraege) l.Arten.push_back(ArtVon(e, m));
-  return l;
+  if (!System().ListEintraegeEinzeln(suchpfad, [&](const TVerzeichnisEintrag& e) { l.Neu(e); }, fehler))
+    l.Leeren();
 }
 
-TStringList PfadeDerArt(std::u16string_view ordner, const TListung& l, TArt art) {
+// An invalid pattern raises at the first name it is tested with, before
+// anything is renamed.
+void PruefeMuster(const TMuster& muster, const TListung& l) {
+  if (muster.IsGueltig() || l.Anzahl() == 0) return;
+  std::u16string name;
+  l.Name(0, name);
+  muster.Passt(name);
+}
+
+// Calls tu(name, attribute) for every entry of the kind whose name matches
+// (every one without a pattern), in the listing's order, as long as tu
+// gives true.
+template <typename F>
+bool FuerAlle(const TListung& l, TArt art, const TMuster* muster, F&& tu) {
+  std::u16string name;
+  for (size_t i = 0; i < l.Anzahl(); ++i) {
+    const uint32_t a = l.Attribute(i);
+    if ((art == TArt::Ordner) != ((a & faDirectory) != 0)) continue;
+    l.Name(i, name);
+    if (ArtVon(a, name) != art || (muster && !muster->Passt(name))) continue;
+    if (!tu(name, a)) return false;
+  }
+  return true;
+}
+
+TStringList PfadeDerArt(std::u16string_view ordner, const TListung& l, TArt art, const TMuster* muster) {
   TStringList pfade;
-  for (size_t i = 0; i < l.Eintraege.size(); ++i)
-    if (l.Arten[i] == art) pfade.push_back(std::u16string(ordner) + l.Eintraege[i].Name);
+  FuerAlle(l, art, muster, [&](const std::u16string& name, uint32_t) {
+    pfade.push_back(std::u16string(ordner) + name);
+    return true;
+  });
   return pfade;
 }
 
@@ -120,69 +138,64 @@ bool IsAbgebrochen() {
   return Abbruch;
 }
 
-bool IsNichtDaFehler(uint32_t fehler) {
-  switch (fehler) {
-    case WinFehler::FileNotFound:
-    case WinFehler::PathNotFound:
-    case WinFehler::BadPathname:
-    case WinFehler::InvalidName:
-    case WinFehler::BadNetpath:
-    case WinFehler::NotReady:
-    case WinFehler::BadNetName:
-      return true;
-    default:
-      return false;
-  }
-}
-
 struct TOrdnerTest {
   bool IstOrdner;
-  int64_t Attribute;  // as the read with link following gives them, if known
+  std::optional<int64_t> Attribute;  // as the read with link following gives them
 };
 
-// The folder test. Its attribute read serves the rename step as well, unless
-// the entry is a link, whose own attributes are not its target's.
-TOrdnerTest PruefeOrdner(std::u16string_view pfad) {
-  uint32_t fehler = 0;
-  int64_t a = System().GetAttribute(pfad, false, &fehler);
-  if (a == -1) return {!IsNichtDaFehler(fehler), AttributeUngelesen};
-  if (a & faReparsePoint) return {(a & faDirectory) && System().CanOpen(pfad), AttributeUngelesen};
-  return {(a & faDirectory) != 0, a};
+// The folder test, by the listing's flags: the run itself never puts another
+// entry at a path that it has yet to rename (no move replaces, and each
+// entry is moved once, in listing order). A link is a folder when its target
+// is one and can be opened; its own flags are not its target's.
+TOrdnerTest PruefeOrdner(std::u16string_view pfad, uint32_t attribute) {
+  if (attribute & faReparsePoint) return {(attribute & faDirectory) && System().CanOpen(pfad), std::nullopt};
+  return {(attribute & faDirectory) != 0, attribute};
 }
 
 // Ends the walk: Esc, or a log that failed.
 bool IsZuEnde(const TRenameLog& log) { return log.IsGescheitert() || IsAbgebrochen(); }
 
-// Hands every entry of one kind to the rename step; false when the walk ends.
-bool RenameAlle(std::u16string_view ordner, TListung& l, TArt art, std::u16string_view programm, TRenameLog& log) {
-  std::u16string pfad(ordner);
-  for (size_t i = 0; i < l.Eintraege.size(); ++i) {
-    if (l.Arten[i] != art) continue;
-    if (IsZuEnde(log)) return false;
-    const std::u16string& name = l.Eintraege[i].Name;
-    pfad.resize(ordner.size());
+// What the rename step of one folder needs beside the entry.
+struct TOrdnerLauf {
+  std::u16string_view Ordner;
+  std::u16string Programm;
+  TRenameLog& Log;
+  TBelegteNamen* Belegt;  // where the move answers whether a name is free
+};
+
+// Hands every matching entry of one kind to the rename step; false when the
+// walk ends.
+bool RenameAlle(const TOrdnerLauf& lauf, const TListung& l, TArt art, const TMuster* muster) {
+  std::u16string pfad(lauf.Ordner);
+  return FuerAlle(l, art, muster, [&](const std::u16string& name, uint32_t attribute) {
+    if (IsZuEnde(lauf.Log)) return false;
+    pfad.resize(lauf.Ordner.size());
     pfad += name;
-    if (IsEigeneDatei(pfad, programm) || log.IsEigeneDatei(pfad, name)) continue;
-    TOrdnerTest test = PruefeOrdner(pfad);
-    RenameEintrag(log, ordner, name, test.IstOrdner, test.Attribute);
-  }
-  return true;
+    if (IsEigeneDatei(pfad, lauf.Programm) || lauf.Log.IsEigeneDatei(pfad, name)) return true;
+    TOrdnerTest test = PruefeOrdner(pfad, attribute);
+    RenameEintrag(lauf.Log, lauf.Ordner, name, test.IstOrdner, test.Attribute, lauf.Belegt);
+    return true;
+  });
 }
 
 // ScanOrdner with its listing given back. True when the listing still shows
 // the folder's subfolders as they are: it was made, and no folder in it got
 // a new name.
 bool ScanListung(std::u16string_view ordner, TListung& l, TRenameLog& log) {
+  const std::u16string muster = ExtractFileName(Indatei);
+  TMuster m(muster);
   try {
-    l = ListeOrdner(ordner, ExtractFileName(Indatei));
+    ListeOrdner(ordner, muster, l);
+    PruefeMuster(m, l);
   } catch (const EFehler&) {
     return false;
   }
-  std::u16string programm = System().GetProgrammPfad();
+  TBelegteNamen belegt;
+  TOrdnerLauf lauf{ordner, System().GetProgrammPfad(), log, System().IsNamenGenau() ? &belegt : nullptr};
   int64_t vorher = log.Umbenennungen();
-  if (!RenameAlle(ordner, l, TArt::Ordner, programm, log)) return false;
+  if (!RenameAlle(lauf, l, TArt::Ordner, &m)) return false;
   bool unveraendert = log.Umbenennungen() == vorher;
-  RenameAlle(ordner, l, TArt::Datei, programm, log);
+  RenameAlle(lauf, l, TArt::Datei, &m);
   return unveraendert;
 }
 
@@ -194,20 +207,26 @@ bool ScanListung(std::u16string_view ordner, TListung& l, TRenameLog& log) {
 TStringList Unterordnerliste(std::u16string_view ordner, TListung& l, bool listungGilt) {
   if (!listungGilt) {
     try {
-      l = ListeOrdner(ordner, u"*.*");
+      ListeOrdner(ordner, u"*.*", l);
     } catch (const EFehler&) {
       return {};
     }
   }
   TStringList pfade;
-  for (const auto& e : l.Eintraege)
-    if (IsOrdner(e) && !(e.Attribute & faReparsePoint)) pfade.push_back(std::u16string(ordner) + e.Name);
+  FuerAlle(l, TArt::Ordner, nullptr, [&](const std::u16string& name, uint32_t attribute) {
+    if (!(attribute & faReparsePoint)) pfade.push_back(std::u16string(ordner) + name);
+    return true;
+  });
   return pfade;
 }
 }  // namespace
 
 TStringList GetOrdnerListe(std::u16string_view ordner, std::u16string_view muster) {
-  return PfadeDerArt(ordner, ListeOrdner(ordner, muster), TArt::Ordner);
+  TListung l;
+  ListeOrdner(ordner, muster, l);
+  TMuster m(muster);
+  PruefeMuster(m, l);
+  return PfadeDerArt(ordner, l, TArt::Ordner, &m);
 }
 
 // The listing is complete before the first rename, so the walk never meets a

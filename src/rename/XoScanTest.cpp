@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <set>
 #include <utility>
 
 #include "konsole/XoKonsole.h"
@@ -40,7 +42,7 @@ TEST_F(ScanTest, FoldersBeforeFilesFromASnapshot) {
   // Each entry once, folders first, files in listing order; no new name is
   // met again.
   EXPECT_EQ(Fs.Moves, (Namen{u"C:\\M\\x>C:\\M\\xx", u"C:\\M\\x.txt>C:\\M\\xx.txt", u"C:\\M\\ax.txt>C:\\M\\axx.txt"}));
-  EXPECT_EQ(Lauf.Log, (Namen{u"C:\\M\\x\tC:\\M\\xx", u"C:\\M\\x.txt\tC:\\M\\xx.txt", u"C:\\M\\ax.txt\tC:\\M\\axx.txt"}));
+  EXPECT_EQ(Lauf.LogZeilen(), (Namen{u"C:\\M\\x\tC:\\M\\xx", u"C:\\M\\x.txt\tC:\\M\\xx.txt", u"C:\\M\\ax.txt\tC:\\M\\axx.txt"}));
   EXPECT_EQ(AnzahlOrdner, 1);
   EXPECT_EQ(AnzahlDateien, 2);
   EXPECT_EQ(Fs.Aufrufe.ListEintraege, 1);  // one listing for both kinds
@@ -71,7 +73,7 @@ TEST_F(ScanTest, RenamedFolderIsEnteredByItsNewName) {
   Lauf.Paar(u"Alt", u"Neu");
   Lauf.Paar(u"f", u"g");
   ScanOrdnerRekursiv(u"C:\\M\\", Lauf.Protokoll());
-  EXPECT_EQ(Lauf.Log, (Namen{u"C:\\M\\Alt\tC:\\M\\Neu", u"C:\\M\\Neu\\f.txt\tC:\\M\\Neu\\g.txt"}));
+  EXPECT_EQ(Lauf.LogZeilen(), (Namen{u"C:\\M\\Alt\tC:\\M\\Neu", u"C:\\M\\Neu\\f.txt\tC:\\M\\Neu\\g.txt"}));
   EXPECT_EQ(Fs.Baum(u"C:\\M\\"), (Namen{u"Neu\\", u"Neu\\g.txt"}));
 }
 
@@ -220,9 +222,10 @@ TEST_F(ScanTest, VEntersNoLink) {
 }
 
 // Only folders are renamed here, so the walk's folder test decides alone.
-// It goes by the error code: an entry gone since the listing is no folder,
-// one whose attributes may not be read counts as one.
-TEST_F(ScanTest, FolderTestGoesByTheErrorCode) {
+// It goes by the listing: a folder gone since the listing is still one (its
+// move fails with the message), a file whose attributes may not be read is
+// a file.
+TEST_F(ScanTest, FolderTestGoesByTheListing) {
   Bereich = BereichOrdner;
   Fs.Ordner(u"C:\\M\\o_x");
   Fs.Ordner(u"C:\\M\\weg_x");
@@ -235,9 +238,10 @@ TEST_F(ScanTest, FolderTestGoesByTheErrorCode) {
   };
   Lauf.Paar(u"_x", u"_y");
   ScanOrdner(u"C:\\M\\", Lauf.Protokoll());
-  EXPECT_EQ(Fs.Moves, (Namen{u"C:\\M\\o_x>C:\\M\\o_y", u"C:\\M\\weg_x>C:\\Weg",
-                             u"C:\\M\\gesperrt_x>C:\\M\\gesperrt_y"}));
-  EXPECT_EQ(AnzahlOrdner, 2);
+  EXPECT_EQ(Fs.Moves, (Namen{u"C:\\M\\o_x>C:\\M\\o_y", u"C:\\M\\weg_x>C:\\Weg"}));
+  EXPECT_EQ(Lauf.Konsole.Ausgabe,
+            u"<BEEP>\r\nDie Datei \"C:\\M\\weg_x\" konnte nicht in \"weg_y\" umbenannt werden, (Taste)...");
+  EXPECT_EQ(AnzahlOrdner, 1);
   EXPECT_EQ(AnzahlDateien, 0);
 }
 
@@ -251,8 +255,8 @@ TEST_F(ScanTest, AttributesOfAnEntryAreReadOnce) {
     return std::count_if(Fs.AttributLesen.begin(), Fs.AttributLesen.end(),
                          [&](auto& a) { return a.rfind(pfad, 0) == 0; });
   };
-  EXPECT_EQ(lesen(u"C:\\M\\d_x.txt"), 1);  // the folder test serves the rename step
-  EXPECT_EQ(lesen(u"C:\\M\\l_x"), 2);      // a link's own flags are not its target's
+  EXPECT_EQ(lesen(u"C:\\M\\d_x.txt"), 0);  // the listing's flags serve the rename step
+  EXPECT_EQ(lesen(u"C:\\M\\l_x"), 1);      // a link's own flags are not its target's
   EXPECT_EQ(Fs.AttributSchreiben, (Namen{u"C:\\M\\d_x.txt=0", u"C:\\M\\d_y.txt=1", u"C:\\M\\l_x=0",
                                          u"C:\\M\\l_y=2"}));
   EXPECT_EQ(Fs.Attribute(u"C:\\Ziel\\z.txt"), faHidden);
@@ -305,7 +309,7 @@ TEST_F(ScanTest, EscStopsBeforeTheNextEntry) {
   ScanOrdnerRekursiv(u"C:\\M\\", Lauf.Protokoll());
   EXPECT_TRUE(Abbruch);
   EXPECT_EQ(Fs.Moves, (Namen{u"C:\\M\\a1.txt>C:\\M\\z1.txt"}));
-  EXPECT_EQ(Lauf.Log.size(), 1u);
+  EXPECT_EQ(Lauf.LogZeilen().size(), 1u);
 }
 
 TEST_F(ScanTest, EscStopsBeforeTheNextSubfolder) {
@@ -336,6 +340,104 @@ TEST_F(ScanTest, OneCallPerEntryWithoutRepeatedListings) {
     EXPECT_EQ(lauf.Fs.Aufrufe.SetAttribute, 0);  // an archive flag alone needs no clear
     EXPECT_EQ(lauf.Fs.Aufrufe.OpenDateiExklusiv, 1);
     EXPECT_EQ(lauf.Fs.Aufrufe.Write, n + 1);
+  }
+}
+}  // namespace
+
+namespace {
+// Where names are exact, the walk lets the move answer whether a new name is
+// free and numbers by what it knows of the folder. Whatever the folder holds,
+// the outcome must be the rule's, which asks the system for every name: the
+// same tree, log lines, messages and counts. Random folders of short names
+// that collide often: numbered forms, dots, parentheses, folders, dangling
+// links, names that become their own numbered form.
+struct TErgebnis {
+  Namen Baum, Log;
+  std::u16string Ausgabe;
+  int32_t Dateien = 0, Ordner = 0;
+  int Moves = 0;
+  bool operator==(const TErgebnis&) const = default;
+};
+
+TErgebnis Lauf(const std::vector<std::pair<std::u16string, int>>& eintraege, const TStringList& paare,
+               int32_t bereich, bool moveAntwortet) {
+  TFakeLauf lauf;
+  Bereich = bereich;
+  lauf.Fs.GrossKleinEgal = false;
+  lauf.Fs.MoveAntwortet = moveAntwortet;
+  lauf.Fs.Ordner(u"C:\\M");
+  for (const auto& [name, art] : eintraege) {
+    const std::u16string pfad = u"C:\\M\\" + name;
+    if (art == 0) lauf.Fs.Datei(pfad, "x");
+    if (art == 1) lauf.Fs.Ordner(pfad);
+    if (art == 2) lauf.Fs.Link(pfad, u"C:\\Fehlt", false);
+  }
+  lauf.Ersetz = paare;
+  ScanOrdner(u"C:\\M\\", lauf.Protokoll());
+  TErgebnis e;
+  e.Log = lauf.LogZeilen();
+  e.Baum = lauf.Fs.Baum(u"C:\\M\\");
+  e.Ausgabe = lauf.Konsole.Ausgabe;
+  e.Dateien = AnzahlDateien;
+  e.Ordner = AnzahlOrdner;
+  e.Moves = static_cast<int>(lauf.Fs.Moves.size());
+  return e;
+}
+
+TEST(ScanNumbering, MoveAnswersAsTheRuleAsks) {
+  std::mt19937 zufall(20261215);
+  auto wahl = [&](size_t n) { return static_cast<size_t>(zufall() % n); };
+  const std::u16string zeichen = u"aab(1)2.";
+  const std::u16string teile[] = {u"a", u"b", u"1", u"2", u"(", u")", u"(1)", u"a(", u".", u""};
+  int kollisionen = 0;
+  for (int runde = 0; runde < 400; ++runde) {
+    std::vector<std::pair<std::u16string, int>> eintraege;
+    std::set<std::u16string> namen;
+    const size_t anzahl = 1 + wahl(12);
+    while (eintraege.size() < anzahl) {
+      std::u16string name;
+      for (size_t i = 0, n = 1 + wahl(6); i < n; ++i) name += zeichen[wahl(zeichen.size())];
+      if (name == u"." || name == u".." || !namen.insert(name).second) continue;
+      eintraege.push_back({name, wahl(10) == 0 ? 2 : wahl(5) == 0 ? 1 : 0});
+    }
+    TStringList paare;
+    for (size_t i = 0, n = 1 + wahl(3); i < n; ++i) {
+      paare.push_back(teile[wahl(8)]);
+      paare.push_back(teile[wahl(std::size(teile))]);
+    }
+    SCOPED_TRACE(testing::Message() << "round " << runde);
+    const auto bereich = static_cast<int32_t>(1 + wahl(3));
+    const TErgebnis regel = Lauf(eintraege, paare, bereich, false);
+    const TErgebnis antwort = Lauf(eintraege, paare, bereich, true);
+    auto bild = [](const TErgebnis& e) {
+      std::string b = "tree:";
+      for (auto& n : e.Baum) b += " [" + U8(n) + "]";
+      b += "\nlog:";
+      for (auto& z : e.Log) b += " [" + U8(z) + "]";
+      return b + "\n" + U8(e.Ausgabe) + "\ncounts " + std::to_string(e.Dateien) + "/" + std::to_string(e.Ordner) +
+             "/" + std::to_string(e.Moves);
+    };
+    ASSERT_TRUE(antwort == regel) << "move answers:\n" << bild(antwort) << "\nrule:\n" << bild(regel);
+    kollisionen += std::count_if(regel.Log.begin(), regel.Log.end(), [](auto& z) { return z.ends_with(u")"); });
+  }
+  EXPECT_GT(kollisionen, 100);  // the rounds did number
+}
+
+// Many entries whose new names all collide: numbering asks the system no
+// name twice, so the calls grow with the entries, not with their square.
+TEST(ScanNumbering, CollidingNamesCostCallsInProportion) {
+  for (int anzahl : {50, 500}) {
+    TFakeLauf lauf;
+    lauf.Fs.GrossKleinEgal = false;
+    for (int i = 0; i < anzahl; ++i) lauf.Fs.Datei(u"C:\\M\\S_" + Utf8ToU16(std::to_string(1000 + i)) + u".mp3");
+    lauf.Paar(u"_", u"");
+    for (char16_t z = u'0'; z <= u'9'; ++z) lauf.Paar(std::u16string(1, z), u"");
+    lauf.Fs.Aufrufe = {};
+    ScanOrdner(u"C:\\M\\", lauf.Protokoll());
+    ASSERT_EQ(AnzahlDateien, anzahl);
+    EXPECT_TRUE(lauf.Fs.Existiert(u"C:\\M\\S(" + Utf8ToU16(std::to_string(anzahl - 1)) + u").mp3"));
+    SCOPED_TRACE(anzahl);
+    EXPECT_LE(lauf.Fs.Aufrufe.MoveEintrag + lauf.Fs.Aufrufe.GetAttribute, 4 * anzahl);
   }
 }
 }  // namespace

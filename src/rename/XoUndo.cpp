@@ -70,9 +70,9 @@ void UndoUmbenennung() {
   try {
     // A rename run that holds the log is still writing it.
     if (System().IsDateiGehalten(Logdatei)) throw EInOutError(WinFehler::SharingViolation);
-    *LogListe = SplitZeilen(LoadTextDatei(Logdatei));
-    if (LogListe->empty()) return MeldeLogdatei(u"Die Logdatei \"%s\" ist leer!");
-    for (size_t i = LogListe->size(); i-- > 0;) UndoZeile((*LogListe)[i]);
+    const TStringList zeilen = SplitZeilen(LoadTextDatei(Logdatei));
+    if (zeilen.empty()) return MeldeLogdatei(u"Die Logdatei \"%s\" ist leer!");
+    for (size_t i = zeilen.size(); i-- > 0;) UndoZeile(zeilen[i]);
   } catch (const std::exception&) {
     MeldeLogdatei(u"Die Logdatei \"%s\" konnte nicht geladen werden!");
   }

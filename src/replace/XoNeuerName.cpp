@@ -88,25 +88,98 @@ bool Existiert(std::u16string_view ordner, std::u16string_view name) {
   return IstBelegt(pfad);
 }
 
+void HaengeNummerAn(std::u16string& text, uint64_t n) {
+  const std::string ziffern = std::to_string(n);
+  text.append(1, u'(').append(ziffern.begin(), ziffern.end()).append(1, u')');
+}
+
 // The first of "base(1).ext", "base(2).ext" ... that is free in the folder.
 // Each candidate is written into the same path: a folder full of taken
 // names asks for many.
 std::u16string Nummeriere(std::u16string_view ordner, std::u16string_view name) {
   std::u16string ext = ExtractFileExt(name);
   std::u16string pfad(ordner);
-  pfad.append(name, 0, name.size() - ext.size()).append(1, u'(');
+  pfad.append(name, 0, name.size() - ext.size());
   const size_t stamm = pfad.size();
   for (uint64_t n = 1;; ++n) {
-    std::string ziffern = std::to_string(n);
     pfad.resize(stamm);
-    pfad.append(ziffern.begin(), ziffern.end()).append(1, u')').append(ext);
+    HaengeNummerAn(pfad, n);
+    pfad.append(ext);
     if (!IstBelegt(pfad)) return pfad.substr(ordner.size());
   }
 }
 
+// The ways to read a name as a numbered form: as the name itself (0), and,
+// when its base ends in "(n)" as numbering writes it, as form n of the name
+// without it. key: base, U+0000, ext.
+struct TLesart {
+  std::u16string Schluessel;
+  uint64_t Nummer;
+};
+
+std::u16string Schluessel(std::u16string_view basis, std::u16string_view ext) {
+  std::u16string s(basis);
+  return s.append(1, u'\0').append(ext);
+}
+
+int Lesarten(std::u16string_view name, TLesart (&lesarten)[2]) {
+  const std::u16string ext = ExtractFileExt(name);
+  const std::u16string_view basis = name.substr(0, name.size() - ext.size());
+  lesarten[0] = {Schluessel(basis, ext), 0};
+  const size_t auf = basis.rfind(u'(');
+  if (auf == std::u16string_view::npos || !basis.ends_with(u')')) return 1;
+  const std::u16string_view ziffern = basis.substr(auf + 1, basis.size() - auf - 2);
+  if (ziffern.empty() || ziffern.size() > 19 || ziffern[0] == u'0') return 1;
+  uint64_t n = 0;
+  for (char16_t c : ziffern) {
+    if (c < u'0' || c > u'9') return 1;
+    n = n * 10 + (c - u'0');
+  }
+  lesarten[1] = {Schluessel(basis.substr(0, auf), ext), n};
+  return 2;
+}
+
 }  // namespace
 
-void MakeNeuerName(std::u16string_view ordner, std::u16string_view name) {
+std::u16string NummerierterName(std::u16string_view name, uint64_t n) {
+  if (n == 0) return std::u16string(name);
+  const std::u16string ext = ExtractFileExt(name);
+  std::u16string neu(name.substr(0, name.size() - ext.size()));
+  HaengeNummerAn(neu, n);
+  return neu.append(ext);
+}
+
+uint64_t TBelegteNamen::Erste(std::u16string_view name) const {
+  if (FErste.empty()) return 0;
+  TLesart l[2];
+  Lesarten(name, l);
+  auto it = FErste.find(l[0].Schluessel);
+  return it == FErste.end() ? 0 : it->second;
+}
+
+void TBelegteNamen::Belegt(std::u16string_view name, bool aufnehmen) {
+  if (FErste.empty() && !aufnehmen) return;
+  TLesart l[2];
+  const int n = Lesarten(name, l);
+  for (int i = 0; i < n; ++i) {
+    auto it = FErste.find(l[i].Schluessel);
+    if (it == FErste.end() && aufnehmen && l[i].Nummer == 0) it = FErste.emplace(l[i].Schluessel, 0).first;
+    if (it != FErste.end() && it->second == l[i].Nummer) ++it->second;
+  }
+}
+
+void TBelegteNamen::Verschoben(std::u16string_view alt, std::u16string_view neu, bool istLink) {
+  if (FErste.empty()) return;
+  TLesart l[2];
+  const int n = Lesarten(alt, l);
+  for (int i = 0; i < n; ++i) {
+    auto it = FErste.find(l[i].Schluessel);
+    if (it != FErste.end() && it->second > l[i].Nummer) it->second = l[i].Nummer;
+  }
+  if (!istLink) Belegt(neu, false);
+}
+
+void MakeNeuerName(std::u16string_view ordner, std::u16string_view name, TBelegteNamen* belegt) {
   // Everything is built in locals first: name may be AlterName or NeuerName itself.
   std::u16string alt(name);
   std::u16string ext = ExtractFileExt(alt);
@@ -116,7 +189,17 @@ void MakeNeuerName(std::u16string_view ordner, std::u16string_view name) {
   arbeit = WendePaareAn(std::move(arbeit));
   std::erase(arbeit, Anker);
   std::u16string neu = std::move(arbeit.append(ext));
-  if (neu != alt && Existiert(ordner, neu)) neu = Nummeriere(ordner, neu);
+  if (neu != alt) {
+    if (belegt) {
+      std::u16string form = NummerierterName(neu, belegt->Erste(neu));
+      if (form == alt) {  // taken by the entry itself
+        belegt->Gemeldet(alt);
+        form = NummerierterName(neu, belegt->Erste(neu));
+      }
+      neu = std::move(form);
+    } else if (Existiert(ordner, neu))
+      neu = Nummeriere(ordner, neu);
+  }
   AlterName = std::move(alt);
   NeuerName = std::move(neu);
 }

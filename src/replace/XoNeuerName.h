@@ -1,11 +1,42 @@
 // Builds the new name of an entry from ErsetzListe.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+
+// What the walk knows of the names taken in the folder that it renames in,
+// so that numbering asks nothing twice. For a name and its numbered forms
+// "base(1).ext", "base(2).ext" ... it keeps the lowest one not known taken
+// (0: the name itself). A name is known taken when the system answered so or
+// the run moved an entry there; one that the run moved an entry away from is
+// free again. Only for systems whose names are exact (IsNamenGenau), where a
+// move refused as taken tells the truth; the knowledge holds as long as no
+// other process changes the folder. Names enter only at a collision, so a
+// folder without any costs nothing.
+class TBelegteNamen {
+ public:
+  // Of name and its numbered forms, the first not known taken.
+  uint64_t Erste(std::u16string_view name) const;
+  // The system answered that name is taken.
+  void Gemeldet(std::u16string_view name) { Belegt(name, true); }
+  // The run moved an entry from alt to neu; istLink: a link, which the
+  // builder's question counts as free when its target is missing.
+  void Verschoben(std::u16string_view alt, std::u16string_view neu, bool istLink);
+
+ private:
+  void Belegt(std::u16string_view name, bool aufnehmen);
+  std::unordered_map<std::u16string, uint64_t> FErste;  // by base, U+0000, ext
+};
 
 // Sets AlterName to name and NeuerName to the new name (without a path):
 // the pairs of ErsetzListe applied in order to the name without its
 // extension, matching by GrossKlein, a double quote standing for the start
 // and the end of the name; a name taken in ordner (which ends with "\") is
-// numbered "(1)", "(2)" ...
-void MakeNeuerName(std::u16string_view ordner, std::u16string_view name);
+// numbered "(1)", "(2)" ... With belegt the name is numbered only as far as
+// the walk knows names taken, and the move answers for the rest.
+void MakeNeuerName(std::u16string_view ordner, std::u16string_view name, TBelegteNamen* belegt = nullptr);
+
+// The numbered form n of a name: "base(n).ext"; the name itself for 0.
+std::u16string NummerierterName(std::u16string_view name, uint64_t n);

@@ -246,11 +246,11 @@ std::string_view LetzterName(const std::string& nativ) {
 
 // One entry of a listing, with the full status (folder flag, read-only,
 // size; a link's target for its folder flag and size).
-bool VollerEintrag(int ordnerFd, const char* name, std::u16string anzeige, TVerzeichnisEintrag& e) {
+bool VollerEintrag(int ordnerFd, const char* name, std::u16string_view anzeige, TVerzeichnisEintrag& e) {
   struct stat st, ziel;
   if (fstatat(ordnerFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   bool zielDa = S_ISLNK(st.st_mode) && fstatat(ordnerFd, name, &ziel, 0) == 0;
-  e.Name = std::move(anzeige);
+  e.Name.assign(anzeige);
   e.Attribute = Attribute(name, st, zielDa ? &ziel : nullptr);
   const struct stat& groesse = zielDa ? ziel : st;
   e.Groesse = S_ISDIR(groesse.st_mode) ? 0 : static_cast<int64_t>(groesse.st_size);
@@ -457,7 +457,6 @@ class TPosixSystem : public TSystem {
   }
 
   int64_t GetAttribute(std::u16string_view pfad, bool linkFolgen, uint32_t* fehler) override {
-    FModus.Vergessen();
     std::string& nativ = FPfad;
     if (!Nativ(pfad, nativ, fehler)) return -1;
     struct stat st, ziel;
@@ -469,7 +468,6 @@ class TPosixSystem : public TSystem {
       if (!zielDa) return Fehlschlag(fehler, nativ);
       st = ziel;
     }
-    if (!S_ISLNK(st.st_mode)) FModus.Merken(nativ, st.st_mode, !istLink);
     Setze(fehler, 0);
     return Attribute(LetzterName(nativ), st, zielDa ? &ziel : nullptr);
   }
@@ -477,23 +475,16 @@ class TPosixSystem : public TSystem {
   bool SetAttribute(std::u16string_view pfad, uint32_t attribute) override {
     std::string& nativ = FPfad;
     struct stat st;
-    if (!Nativ(pfad, nativ, nullptr)) return FModus.Vergessen(), false;
+    if (!Nativ(pfad, nativ, nullptr)) return false;
     const auto ort = FOrdner.Ort(nativ);
-    if (!FModus.Gilt(nativ)) {
-      if (fstatat(ort.Fd, ort.Name, &st, 0) != 0) return FModus.Vergessen(), false;
-      FModus.Merken(nativ, st.st_mode, false);
-    }
-    mode_t modus = FModus.Modus;
+    if (fstatat(ort.Fd, ort.Name, &st, 0) != 0) return false;
+    mode_t modus = st.st_mode & 07777;
     mode_t neu = (attribute & faReadOnly) ? modus & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH)
                                           : modus | S_IWUSR;
-    if (neu == modus) return true;
-    if (fchmodat(ort.Fd, ort.Name, neu, 0) != 0) return FModus.Vergessen(), false;
-    FModus.Modus = neu;
-    return true;
+    return neu == modus || fchmodat(ort.Fd, ort.Name, neu, 0) == 0;
   }
 
   bool CanOpen(std::u16string_view pfad) override {
-    FModus.Vergessen();
     std::string nativ;
     if (!Nativ(pfad, nativ, nullptr)) return false;
     const auto ort = FOrdner.Ort(nativ);
@@ -509,10 +500,8 @@ class TPosixSystem : public TSystem {
   // the size and the read-only flag are not filled in. Every other search
   // (a pattern or one name, as the file size query makes) reads the full
   // status of each entry that it returns.
-  bool ListEintraege(std::u16string_view suchpfad, std::vector<TVerzeichnisEintrag>& eintraege,
-                     uint32_t& fehler) override {
-    FModus.Vergessen();
-    eintraege.clear();
+  bool ListEintraegeEinzeln(std::u16string_view suchpfad, const std::function<void(const TVerzeichnisEintrag&)>& nimm,
+                            uint32_t& fehler) override {
     std::u16string voll = Voll(suchpfad);
     size_t schraeg = voll.rfind(u'\\');
     if (schraeg == std::u16string::npos) {
@@ -526,9 +515,9 @@ class TPosixSystem : public TSystem {
       fehler = WinFehler::FileNotFound;
       return false;
     }
-    if (!HatWildcards(muster)) return EinEintrag(ordner, muster, eintraege, fehler);
+    if (!HatWildcards(muster)) return EinEintrag(ordner, muster, nimm, fehler);
     if (muster == u"*.*") muster = u"*";
-    return Auflisten(ordner, muster, eintraege, fehler);
+    return Auflisten(ordner, muster, nimm, fehler);
   }
 
   bool MoveEintrag(std::u16string_view alt, std::u16string_view neu, uint32_t* fehler) override {
@@ -539,7 +528,6 @@ class TPosixSystem : public TSystem {
     // log line written ahead names this path.
     if (renameat2(AT_FDCWD, von.c_str(), AT_FDCWD, nach.c_str(), RENAME_NOREPLACE) == 0)
       return Verschoben(von, nach, fehler);
-    FModus.Vergessen();
     if (errno == EINVAL || errno == ENOSYS) {  // file system without RENAME_NOREPLACE
       struct stat st;
       if (lstat(nach.c_str(), &st) == 0) {
@@ -559,13 +547,11 @@ class TPosixSystem : public TSystem {
   bool CanMoveEintrag(std::u16string_view, std::u16string_view) override { return true; }
 
   bool DeleteDatei(std::u16string_view pfad) override {
-    FModus.Vergessen();
     std::string nativ;
     return Nativ(pfad, nativ, nullptr) && unlink(nativ.c_str()) == 0;
   }
 
   int64_t GetLaufwerkGroesse(std::u16string_view wurzel) override {
-    FModus.Vergessen();
     std::string nativ;
     uint32_t fehler;
     std::u16string voll = Voll(wurzel.empty() ? std::u16string_view(u"\\") : wurzel);
@@ -575,7 +561,6 @@ class TPosixSystem : public TSystem {
   }
 
   uint32_t ReadDatei(std::u16string_view pfad, std::string& inhalt) override {
-    FModus.Vergessen();
     inhalt.clear();
     std::string nativ;
     uint32_t fehler;
@@ -606,7 +591,6 @@ class TPosixSystem : public TSystem {
   }
 
   std::unique_ptr<TSchreibDatei> CreateDatei(std::u16string_view pfad, uint32_t& fehler) override {
-    FModus.Vergessen();
     std::string nativ;
     if (!Nativ(pfad, nativ, &fehler)) return nullptr;
     int fd = open(nativ.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
@@ -623,7 +607,6 @@ class TPosixSystem : public TSystem {
   // between the open and the lock: the lock then holds a file no longer at
   // the path, and the open is made anew.
   std::unique_ptr<TSchreibDatei> OpenDateiExklusiv(std::u16string_view pfad, uint32_t& fehler) override {
-    FModus.Vergessen();
     std::string nativ;
     if (!Nativ(pfad, nativ, &fehler)) return nullptr;
     for (int versuch = 0; versuch < 10; ++versuch) {
@@ -650,7 +633,6 @@ class TPosixSystem : public TSystem {
   }
 
   bool IsDateiGehalten(std::u16string_view pfad) override {
-    FModus.Vergessen();
     std::string nativ;
     if (!Nativ(pfad, nativ, nullptr)) return false;
     int fd = open(nativ.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -662,7 +644,6 @@ class TPosixSystem : public TSystem {
   }
 
   bool GetIdentitaet(std::u16string_view pfad, bool linkFolgen, TDateiIdentitaet& identitaet) override {
-    FModus.Vergessen();
     std::string nativ;
     if (!Nativ(pfad, nativ, nullptr)) return false;
     struct stat st;
@@ -681,6 +662,7 @@ class TPosixSystem : public TSystem {
   }
 
   bool IsAttributeLoeschenVorMove() override { return false; }
+  bool IsNamenGenau() override { return true; }
 
  private:
   friend class TPosixSchreibDatei;
@@ -720,7 +702,6 @@ class TPosixSystem : public TSystem {
   }
 
   bool Verschoben(const std::string& von, const std::string& nach, uint32_t* fehler) {
-    FModus.Umziehen(von, nach);
     FOrdner.Verschoben(von);
     FOrdner.Verschoben(nach);
     Setze(fehler, 0);
@@ -735,7 +716,7 @@ class TPosixSystem : public TSystem {
   }
 
   static bool EinEintrag(const std::string& ordner, const std::u16string& name,
-                         std::vector<TVerzeichnisEintrag>& eintraege, uint32_t& fehler) {
+                         const std::function<void(const TVerzeichnisEintrag&)>& nimm, uint32_t& fehler) {
     std::string nativName;
     if (!NameZuNativ(name, nativName)) {
       fehler = WinFehler::InvalidName;
@@ -747,13 +728,13 @@ class TPosixSystem : public TSystem {
       return false;
     }
     e.Name = NameAusNativ(LetzterName(ordner + nativName));
-    eintraege.push_back(std::move(e));
+    nimm(e);
     fehler = 0;
     return true;
   }
 
   static bool Auflisten(const std::string& ordner, const std::u16string& muster,
-                        std::vector<TVerzeichnisEintrag>& eintraege, uint32_t& fehler) {
+                        const std::function<void(const TVerzeichnisEintrag&)>& nimm, uint32_t& fehler) {
     DIR* d = opendir(ordner.c_str());
     if (!d) {
       fehler = errno == ENOENT ? WinFehler::PathNotFound : WinCode(errno, ordner);
@@ -761,52 +742,28 @@ class TPosixSystem : public TSystem {
     }
     const bool alle = muster == u"*";
     int fd = dirfd(d);
+    bool eins = false;
+    TVerzeichnisEintrag e;  // one for all: its name keeps its memory
+    std::u16string name;
     errno = 0;
     while (struct dirent* de = readdir(d)) {
-      std::u16string name = NameAusNativ(de->d_name);
+      NameAusNativ(de->d_name, name);
       if (!alle && !PasstPlatzhalter(name, muster)) continue;
-      TVerzeichnisEintrag e;
       if (alle && de->d_type != DT_UNKNOWN && de->d_type != DT_LNK) {
-        e.Name = std::move(name);
+        e.Name.swap(name);
         uint32_t a = (de->d_type == DT_DIR ? faDirectory : 0) | (IstVersteckt(de->d_name) ? faHidden : 0);
         e.Attribute = a ? a : faNormal;
-      } else if (!VollerEintrag(fd, de->d_name, std::move(name), e)) {
+        e.Groesse = 0;
+      } else if (!VollerEintrag(fd, de->d_name, name, e)) {
         continue;  // vanished since readdir
       }
-      eintraege.push_back(std::move(e));
+      eins = true;
+      nimm(e);
     }
     closedir(d);
-    fehler = eintraege.empty() ? WinFehler::FileNotFound : 0;  // as FindFirstFileW fails
-    return !eintraege.empty();
+    fehler = eins ? 0 : WinFehler::FileNotFound;  // as FindFirstFileW fails
+    return eins;
   }
-
-  // The permission bits that the last file-system call read or wrote, for an
-  // attribute write that follows at once on the same path: the rename step
-  // reads an entry's attributes, clears them, moves the entry and sets them
-  // again, one call right after the other, so the write need not read the
-  // bits once more. A move takes them along to the new path when they are
-  // the entry's own (no link, whose target may differ from there); every
-  // other file-system call forgets them. Reads never use them.
-  struct TModus {
-    std::string Pfad;
-    mode_t Modus = 0;
-    bool Da = false;
-    bool KeinLink = false;
-    void Merken(const std::string& pfad, mode_t modus, bool keinLink) {
-      Pfad = pfad;
-      Modus = modus & 07777;
-      Da = true;
-      KeinLink = keinLink;
-    }
-    void Vergessen() { Da = false; }
-    bool Gilt(const std::string& pfad) const { return Da && Pfad == pfad; }
-    void Umziehen(const std::string& von, const std::string& nach) {
-      if (Gilt(von) && KeinLink)
-        Pfad = nach;
-      else
-        Vergessen();
-    }
-  } FModus;
 
   TUmgewandelt FUmgewandelt;
   TOrdnerFd FOrdner;

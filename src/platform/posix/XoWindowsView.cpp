@@ -15,8 +15,8 @@ bool IstAbbild(char32_t c) { return c >= 0xF000 && c <= 0xF0FF; }
 // Decodes UTF-8; invalid bytes and the raw bytes of characters in
 // U+F000..U+F0FF become U+F000 + byte; with namen also the characters that
 // Windows refuses in names become U+F000 + code.
-std::u16string Dekodiere(std::string_view s, bool namen) {
-  std::u16string aus;
+void Dekodiere(std::string_view s, bool namen, std::u16string& aus) {
+  aus.clear();
   aus.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
     char32_t c;
@@ -30,6 +30,11 @@ std::u16string Dekodiere(std::string_view s, bool namen) {
     HaengeUtf16An(aus, c);
     i += n;
   }
+}
+
+std::u16string Dekodiere(std::string_view s, bool namen) {
+  std::u16string aus;
+  Dekodiere(s, namen, aus);
   return aus;
 }
 
@@ -148,6 +153,8 @@ bool HaengeNameAn(std::u16string_view name, std::string& nativ) {
 }
 
 std::u16string NameAusNativ(std::string_view name) { return Dekodiere(name, true); }
+
+void NameAusNativ(std::string_view name, std::u16string& aus) { Dekodiere(name, true, aus); }
 
 std::u16string Utf8AlsU16(std::string_view text) { return Dekodiere(text, false); }
 

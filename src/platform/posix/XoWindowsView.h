@@ -14,6 +14,8 @@ namespace WindowsView {
 
 // A name as the file system stores it, in the Windows view.
 std::u16string NameAusNativ(std::string_view name);
+// The same into aus, whose memory is reused.
+void NameAusNativ(std::string_view name, std::u16string& aus);
 // A name of the Windows view as bytes on disk; false when it holds a
 // character that Windows refuses in names (as itself, not mapped).
 bool NameZuNativ(std::u16string_view name, std::string& nativ);

@@ -486,9 +486,8 @@ class TWin32System : public TSystem {
     return h.Gueltig();
   }
 
-  bool ListEintraege(std::u16string_view suchpfad, std::vector<TVerzeichnisEintrag>& eintraege,
-                     uint32_t& fehler) override {
-    eintraege.clear();
+  bool ListEintraegeEinzeln(std::u16string_view suchpfad, const std::function<void(const TVerzeichnisEintrag&)>& nimm,
+                            uint32_t& fehler) override {
     fehler = 0;
     auto c = CPfad(suchpfad);
     if (!c) {
@@ -503,7 +502,7 @@ class TWin32System : public TSystem {
     }
     try {
       do {
-        eintraege.push_back(Eintrag(daten));
+        nimm(Eintrag(daten));
       } while (FindNextFileW(suche, &daten));
     } catch (...) {
       FindClose(suche);
@@ -652,6 +651,7 @@ class TWin32System : public TSystem {
   }
 
   bool IsAttributeLoeschenVorMove() override { return true; }
+  bool IsNamenGenau() override { return false; }
 
  private:
   static std::u16string LocaleText(LCTYPE art) {

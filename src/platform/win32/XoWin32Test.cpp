@@ -14,6 +14,7 @@
 #include "platform/XoPlatform.h"
 #include "program/XoLaufdaten.h"
 #include "rename/XoRename.h"
+#include "replace/XoTextDatei.h"
 #include "rename/XoScan.h"
 #include "system/XoHilfen.h"
 
@@ -544,16 +545,18 @@ TEST_F(Win32Namen, NewNamesThatWindowsDoesNotKeepAsFileNames) {
       Leere(T.Pfad());
       T.Datei(u"quelle", "inhalt");
       Lauf.Ersetz = {u"quelle", f.Neu};
-      Lauf.Log.clear();
       Lauf.Konsole.Ausgabe.clear();
       const std::u16string ordner = langform ? Lang(T.Pfad()) : T.Pfad();
       RenameEintrag(Lauf.Protokoll(), ordner, u"quelle", false);
+      const bool geschrieben = Lauf.Protokoll().Zustand() != TLogZustand::Alte;
+      Lauf.LogSchliessen();  // each case a run of its own
       if (f.Erlaubt) {
-        EXPECT_EQ(Lauf.Log, (TStringList{ordner + u"quelle\t" + ordner + f.Neu}));
+        ASSERT_TRUE(geschrieben);
+        EXPECT_EQ(SplitZeilen(LoadTextDatei(Logdatei)), (TStringList{ordner + u"quelle\t" + ordner + f.Neu}));
         EXPECT_TRUE(IstDatei(T.Pfad() + f.Neu));
         EXPECT_EQ(Inhalt(T.Pfad() + f.Neu), "inhalt");
       } else {
-        EXPECT_TRUE(Lauf.Log.empty());
+        EXPECT_FALSE(geschrieben);
         EXPECT_NE(Lauf.Konsole.Ausgabe.find(u"konnte nicht in \"" + f.Neu + u"\" umbenannt werden"),
                   std::u16string::npos)
             << U8(Lauf.Konsole.Ausgabe);
@@ -591,7 +594,8 @@ TEST_F(Win32Namen, NamesWithDotSpaceOrDeviceAreReachedExactly) {
   Lauf.Paar(u"cc", u"Q");
   Lauf.Paar(u"CON", u"KON");
   ScanOrdnerRekursiv(p, Lauf.Protokoll());
-  TStringList log = Lauf.Log;
+  Lauf.LogSchliessen();
+  TStringList log = SplitZeilen(LoadTextDatei(Logdatei));
   std::sort(log.begin(), log.end());  // files in the system's listing order
   EXPECT_EQ(log, (TStringList{p + u"CON\t" + p + u"KON", p + u"cc\t" + p + u"Q",
                               p + u"cc.\\cc.txt\t" + p + u"cc.\\Q.txt"}))
