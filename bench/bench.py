@@ -20,6 +20,7 @@ import pty
 import select
 import shutil
 import statistics
+import struct
 import subprocess
 import sys
 import tempfile
@@ -104,6 +105,15 @@ def lies_pty(master, ende):
                 return
 
 
+def halte_wineserver():
+    """Makes sure a Wine server runs before a measured Wine start, so that no
+    run pays for starting it (and strace does not count it). Its own process
+    ends a minute after its last client; when one already runs, this one
+    exits at once."""
+    subprocess.run(["wineserver", "-p60"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, start_new_session=True)
+
+
 def mit_terminal():
     """In the child: the pseudo-terminal on standard input becomes its
     controlling terminal, its process group the foreground one."""
@@ -186,17 +196,22 @@ class Bench:
         if os.path.exists(self.log):
             os.remove(self.log)
         ausgabe = os.path.join(self.basis, "ausgabe-" + werkzeug.replace(",", "").replace(" ", "-") + ".txt")
+        umgebung = dict(os.environ)
+        if werkzeug in (KONSOLE, OHNE_KONSOLE):
+            halte_wineserver()
+            umgebung.setdefault("TERM", "xterm")  # both Wine runs alike
         master = slave = leser = None
         ende = threading.Event()
         if werkzeug == KONSOLE:
             master, slave = pty.openpty()
+            fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
             leser = threading.Thread(target=lies_pty, args=(master, ende), daemon=True)
             leser.start()
         try:
             with open(ausgabe, "wb") as aus:
                 t0 = time.perf_counter()
                 r = subprocess.run(argv, stdin=slave if slave is not None else subprocess.DEVNULL,
-                                   stdout=aus, stderr=subprocess.STDOUT, cwd=self.basis,
+                                   stdout=aus, stderr=subprocess.STDOUT, cwd=self.basis, env=umgebung,
                                    start_new_session=slave is not None,
                                    preexec_fn=mit_terminal if slave is not None else None,
                                    timeout=ZEITLIMIT)
@@ -589,7 +604,7 @@ def ziele(ws, prog="umbenenner", flach=1.25):
     if w and prog == "umbenenner":
         q = quotient(w, KONSOLE, OHNE_KONSOLE)
         if q is not None:
-            ziel(f"Wine, {w.titel}: {q:.2f} × with a console against without (at most {ZIEL_WINE})",
+            ziel(f"Workload W ({w.titel}): {q:.2f} × with a console against without (at most {ZIEL_WINE})",
                  q <= ZIEL_WINE)
     return "\n".join(aus)
 
