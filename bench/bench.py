@@ -91,6 +91,7 @@ class Workload:
         self.rss = {w: [] for w in WERKZEUGE}
         self.cpu = {w: [] for w in WERKZEUGE}  # user + system seconds
         self.aufrufe = {}           # tool -> (calls per entry, {call: per entry})
+        self.gezaehlt = None        # the two sizes whose calls were counted
         self.fehler = []
 
 
@@ -319,6 +320,7 @@ class Bench:
             je = {name: (b.get(name, 0) - a.get(name, 0)) / n for name in set(a) | set(b)}
             gesamt = je.pop("total", 0.0)
             w.aufrufe[werkzeug] = (gesamt, je)
+            w.gezaehlt = (klein.eintraege, doppelt.eintraege)
             print(f"  {werkzeug}: {gesamt:.2f} calls per entry ({aufruf_liste(je)})", flush=True)
 
 
@@ -555,8 +557,9 @@ def cpu_tabelle(ws, prog="umbenenner"):
 
 
 def strace_tabelle(ws, prog="umbenenner"):
-    zeilen = ["| # | Workload | calls per entry: umbenenner | floor | × floor | umbenenner's calls per entry |",
-              "|---|---|---:|---:|---:|---|"]
+    zeilen = ["| # | Workload | Entries counted | calls per entry: umbenenner | floor | × floor | "
+              "umbenenner's calls per entry |",
+              "|---|---|---|---:|---:|---:|---|"]
     for w in ws:
         for werkzeug in ((KONSOLE, OHNE_KONSOLE) if w.eigene else (prog,)):
             if werkzeug not in w.aufrufe or "floor" not in w.aufrufe:
@@ -564,8 +567,8 @@ def strace_tabelle(ws, prog="umbenenner"):
             gesamt, je = w.aufrufe[werkzeug]
             floor = w.aufrufe["floor"][0]
             titel = w.titel + (f" ({werkzeug})" if w.eigene else "")
-            zeilen.append(f"| {w.nr} | {titel} | {gesamt:.2f} | {floor:.2f} | "
-                          f"{gesamt / floor if floor else float('nan'):.2f} | {aufruf_liste(je)} |")
+            zeilen.append(f"| {w.nr} | {titel} | {w.gezaehlt[0]:,} and {w.gezaehlt[1]:,} | {gesamt:.2f} | "
+                          f"{floor:.2f} | {gesamt / floor if floor else float('nan'):.2f} | {aufruf_liste(je)} |")
     return "\n".join(zeilen) if len(zeilen) > 2 else ""
 
 
@@ -582,24 +585,22 @@ def ziele(ws, prog="umbenenner", flach=1.25):
         q = quotient(w, prog, "floor") if w else None
         if q is not None:
             ziel(f"Workload {nr} ({w.titel}): {q:.2f} × floor (at most {grenze})", q <= grenze)
-    a, b = nach.get("4a"), nach.get("4b")
-    if a and b and a.zeiten[prog] and b.zeiten[prog]:
+        if w and nr in ZIEL_RSS_MIB and w.rss[prog]:
+            m, g = max(w.rss[prog]) / 1024, ZIEL_RSS_MIB[nr]
+            ziel(f"Workload {nr} ({w.titel}): peak memory {m:.1f} MiB (at most {g})", m <= g)
+        a, b = {"4b": ("4a", "4b"), "5b": ("5a", "5b")}.get(nr, (None, None))
+        a, b = nach.get(a), nach.get(b)
+        if not (a and b and a.zeiten[prog] and b.zeiten[prog]):
+            continue
         q = pro_eintrag(b, prog) / pro_eintrag(a, prog)
-        qf = pro_eintrag(b, "floor") / pro_eintrag(a, "floor")
-        ziel(f"Workload 4: {pro_eintrag(a, prog):.1f} µs per entry at {a.eintraege:,}, "
-             f"{pro_eintrag(b, prog):.1f} µs at {b.eintraege:,}: {q:.2f} × (flat: at most {flach}; "
-             f"the floor: {pro_eintrag(a, 'floor'):.1f} and {pro_eintrag(b, 'floor'):.1f} µs, {qf:.2f} ×)",
-             q <= flach)
-    for nr, grenze in ZIEL_RSS_MIB.items():
-        w = nach.get(nr)
-        if w and w.rss[prog]:
-            m = max(w.rss[prog]) / 1024
-            ziel(f"Workload {nr} ({w.titel}): peak memory {m:.1f} MiB (at most {grenze})", m <= grenze)
-    a, b = nach.get("5a"), nach.get("5b")
-    if a and b and a.zeiten[prog] and b.zeiten[prog]:
-        aus.append(f"- Workload 5, growth per entry from {a.eintraege:,} to {b.eintraege:,}: "
-                   f"{pro_eintrag(b, prog) / pro_eintrag(a, prog):.2f} × "
-                   f"(the floor: {pro_eintrag(b, 'floor') / pro_eintrag(a, 'floor'):.2f} ×)")
+        text = (f"Workload {nr[0]}: {pro_eintrag(a, prog):.1f} µs per entry at {a.eintraege:,}, "
+                f"{pro_eintrag(b, prog):.1f} µs at {b.eintraege:,}: {q:.2f} × (the floor: "
+                f"{pro_eintrag(a, 'floor'):.1f} and {pro_eintrag(b, 'floor'):.1f} µs, "
+                f"{pro_eintrag(b, 'floor') / pro_eintrag(a, 'floor'):.2f} ×)")
+        if nr == "4b":
+            ziel(text + f", flat: at most {flach} ×", q <= flach)
+        else:
+            aus.append("- " + text)
     w = nach.get("W")
     if w and prog == "umbenenner":
         q = quotient(w, KONSOLE, OHNE_KONSOLE)
@@ -620,8 +621,8 @@ def bericht(ws, prog, args):
     teile = [tabelle(ws, prog), ziele(ws, prog, args.flach), wine_tabelle(ws) if prog == "umbenenner" else "",
              cpu_tabelle(ws, prog)]
     if any(w.aufrufe for w in ws):
-        teile.append(f"System calls per renamed entry (strace -f -c; the calls at {2 * args.strace_n:,} "
-                     f"entries less those at {args.strace_n:,}, workload 5 at ten times that):\n\n"
+        teile.append("System calls per renamed entry (strace -f -c; the calls at the larger size less "
+                     "those at the smaller, over the difference in entries):\n\n"
                      + strace_tabelle(ws, prog))
     return "\n\n".join(t for t in teile if t)
 
