@@ -448,9 +448,9 @@ def workloads(args, bench, groessen):
         liste.append(einordner_workload("5a", f"workload 1 at {g['5a']:,}", g["5a"], r))
     liste.append(einordner_workload("5b", f"workload 1 at {g['5b']:,}", g["5b"], args.runden_gross))
     liste.append(undo_workload("5c", f"undo (/R) of workload 1 at {g['5b']:,}", g["5b"], args.runden_gross))
+    liste[-1].perl = None  # workload 3 shows perl rename's undo; at this size it costs a quarter of an hour
     if args.smoke:
-        for w in liste[-2:]:
-            w.perl = None  # the commands of workloads 1 and 3 again
+        liste[-2].perl = None  # the command of workload 1 again
     if bench.wine_exe:
         liste.append(wine_workload(g["W"], r))
     gewaehlt = args.nur.split(",") if args.nur else None
