@@ -279,7 +279,10 @@ class Bench:
         werkzeuge = self.werkzeuge(w)
         for runde in range(w.runden):
             k = runde % len(werkzeuge)
-            for werkzeug in werkzeuge[k:] + werkzeuge[:k]:
+            reihe = werkzeuge[k:] + werkzeuge[:k]
+            if w.eigene:  # the floor first, then the two Wine runs, each first every other round
+                reihe = werkzeuge[:1] + (werkzeuge[1:] if runde % 2 == 0 else werkzeuge[:0:-1])
+            for werkzeug in reihe:
                 self.erzeuge(w.baum)
                 sekunden, rss, cpu = self.starte(w, werkzeug)
                 abbild = self.abbild()
@@ -298,7 +301,15 @@ class Bench:
         print(f"== {w.nr}. {w.titel} ({w.eintraege:,} entries, {w.runden} rounds)", flush=True)
         if w.vorbereitung:
             w.vorbereitung(self, w)
-        erwartet = self.pruefe(w) if w.eintraege <= GROSS else None
+        if w.eigene:
+            # A Wine run at full size takes minutes: every timed round is
+            # checked against the floor's instead, after one small untimed
+            # run, so that the first timed one does not load Wine alone.
+            klein = wine_workload(50, 1)
+            self.erzeuge(klein.baum)
+            self.starte(klein, OHNE_KONSOLE)
+            self.aufraeumen()
+        erwartet = self.pruefe(w) if w.eintraege <= GROSS and not w.eigene else None
         if not w.fehler:
             self.miss(w, erwartet)
         for f in w.fehler:
@@ -452,7 +463,7 @@ def workloads(args, bench, groessen):
     if args.smoke:
         liste[-2].perl = None  # the command of workload 1 again
     if bench.wine_exe:
-        liste.append(wine_workload(g["W"], r))
+        liste.append(wine_workload(g["W"], args.runden_wine))
     gewaehlt = args.nur.split(",") if args.nur else None
     return [w for w in liste if not gewaehlt or w.nr in gewaehlt or w.nr[0] in gewaehlt]
 
@@ -647,6 +658,8 @@ def main():
                    help="rounds per workload (at least 5 for a real run; 0: check the trees only)")
     p.add_argument("--runden-gross", type=int, default=3,
                    help="rounds for the largest size of workload 5 and its undo (fewer: they take long)")
+    p.add_argument("--runden-wine", type=int, default=3,
+                   help="rounds of the Wine row (each Wine run at 10,000 files takes minutes)")
     p.add_argument("--gross", type=int, default=1_000_000, help="the large size of workload 5")
     p.add_argument("--nur", help="comma-separated workloads to run, e.g. 1,3 or 4 or 5c or W")
     p.add_argument("--tmp", default="/tmp", help="where the temporary folder goes (on disk)")
@@ -661,7 +674,7 @@ def main():
     p.add_argument("--vorher", help="another build of the program, run alongside (a before/after comparison)")
     args = p.parse_args()
     if args.smoke:
-        args.runden = args.runden_gross = 1
+        args.runden = args.runden_gross = args.runden_wine = 1
         args.strace_n = min(args.strace_n, 100)
     if not args.wine_exe and not args.ohne_wine:
         standard = os.path.join(WURZEL, "build-win", "umbenenner.exe")
@@ -690,8 +703,10 @@ def main():
             for w, a, b in zip(ws, klein, doppelt):
                 bench.zaehle_workload(w, a, b)
         gross = [w for w in ws if w.nr in ("5b", "5c")]
+        mit_wine = any(w.eigene for w in ws)
         text = (f"{kopf(bench)}; {args.runden} rounds"
                 + (f" ({args.runden_gross} for workload 5 at {gross[0].eintraege:,})" if gross else "")
+                + (f" ({args.runden_wine} for the Wine row)" if mit_wine else "")
                 + f"; median (min–max); total {time.perf_counter() - start:.0f} s\n\n"
                 + bericht(ws, "umbenenner", args))
         vergleich = ""
