@@ -267,10 +267,7 @@ class Bench:
                     w.fehler.append("the floor renamed nothing")
                 continue
             if nachher != erwartet:
-                fehlt = sorted(set(erwartet) - set(nachher))[:3]
-                zuviel = sorted(set(nachher) - set(erwartet))[:3]
-                w.fehler.append(f"{werkzeug}: tree differs from the floor's "
-                                f"(missing {fehlt}, extra {zuviel})")
+                w.fehler.append(f"{werkzeug}: tree differs from the floor's {unterschied(erwartet, nachher)}")
         return erwartet
 
     def miss(self, w, erwartet):
@@ -289,7 +286,8 @@ class Bench:
                 if erwartet is None:
                     erwartet = abbild
                 elif abbild != erwartet:
-                    w.fehler.append(f"{werkzeug}: tree of round {runde + 1} differs from the floor's")
+                    w.fehler.append(f"{werkzeug}: tree of round {runde + 1} differs from the floor's "
+                                    f"{unterschied(erwartet, abbild)}")
                 self.aufraeumen()
                 w.zeiten[werkzeug].append(sekunden)
                 w.rss[werkzeug].append(rss)
@@ -309,7 +307,9 @@ class Bench:
             self.erzeuge(klein.baum)
             self.starte(klein, OHNE_KONSOLE)
             self.aufraeumen()
-        erwartet = self.pruefe(w) if w.eintraege <= GROSS and not w.eigene else None
+        # The smoke run's one round checks every tree against the floor's all the same.
+        gesondert = w.eintraege <= GROSS and not w.eigene and not self.args.smoke
+        erwartet = self.pruefe(w) if gesondert else None
         if not w.fehler:
             self.miss(w, erwartet)
         for f in w.fehler:
@@ -333,6 +333,12 @@ class Bench:
             w.aufrufe[werkzeug] = (gesamt, je)
             w.gezaehlt = (klein.eintraege, doppelt.eintraege)
             print(f"  {werkzeug}: {gesamt:.2f} calls per entry ({aufruf_liste(je)})", flush=True)
+
+
+def unterschied(erwartet, abbild):
+    fehlt = sorted(set(erwartet) - set(abbild))[:3]
+    zuviel = sorted(set(abbild) - set(erwartet))[:3]
+    return f"(missing {fehlt}, extra {zuviel})"
 
 
 def lies_strace(datei):
