@@ -392,6 +392,7 @@ std::unique_ptr<TLeseDatei> TFakeSystem::OpenLeseDatei(std::u16string_view pfad,
     uint64_t Groesse() override { return FInhalt.size(); }
     uint32_t Lies(uint64_t offset, size_t anzahl, std::string& bytes) override {
       bytes.clear();
+      FFs.GroessterLeseteil = std::max(FFs.GroessterLeseteil, anzahl);
       if (FFs.LiesFehler.count(++FFs.Aufrufe.Lies)) return WinFehler::ReadFault;
       if (offset < FInhalt.size()) bytes = FInhalt.substr(size_t(offset), anzahl);
       return 0;

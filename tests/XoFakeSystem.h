@@ -66,6 +66,7 @@ class TFakeSystem : public TSystemWeiterleitung {
         DeleteDatei = 0, ReadDatei = 0, CreateDatei = 0, Write = 0, Truncate = 0, GetEreignisAnzahl = 0,
         OpenDateiExklusiv = 0, Ersetze = 0, GetIdentitaet = 0, OpenLeseDatei = 0, Lies = 0;
   } Aufrufe;
+  size_t GroessterLeseteil = 0;  // the most bytes one read of an OpenLeseDatei file asked for
   // Every successful move, as "alt>neu".
   std::vector<std::u16string> Moves;
   // Every SetAttribute call, as "pfad=wert" (wert in decimal).
