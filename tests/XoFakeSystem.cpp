@@ -390,6 +390,31 @@ uint32_t TFakeSystem::ReadDatei(std::u16string_view pfad, std::string& inhalt) {
   return 0;
 }
 
+std::unique_ptr<TLeseDatei> TFakeSystem::OpenLeseDatei(std::u16string_view pfad, uint32_t& fehler) {
+  // The content as it was at the open: nobody may write the file meanwhile.
+  class TLeser : public TLeseDatei {
+   public:
+    TLeser(TFakeSystem& fs, std::string inhalt) : FFs(fs), FInhalt(std::move(inhalt)) {}
+    uint64_t Groesse() override { return FInhalt.size(); }
+    uint32_t Lies(uint64_t offset, size_t anzahl, std::string& bytes) override {
+      bytes.clear();
+      FFs.GroessterLeseteil = std::max(FFs.GroessterLeseteil, anzahl);
+      if (FFs.LiesFehler.count(++FFs.Aufrufe.Lies)) return WinFehler::ReadFault;
+      if (offset < FInhalt.size()) bytes = FInhalt.substr(size_t(offset), anzahl);
+      return 0;
+    }
+
+   private:
+    TFakeSystem& FFs;
+    std::string FInhalt;
+  };
+  ++Aufrufe.OpenLeseDatei;
+  std::string inhalt;
+  --Aufrufe.ReadDatei;  // the same checks, counted as an open
+  fehler = ReadDatei(pfad, inhalt);
+  return fehler ? nullptr : std::make_unique<TLeser>(*this, std::move(inhalt));
+}
+
 std::unique_ptr<TSchreibDatei> TFakeSystem::CreateDatei(std::u16string_view pfad, uint32_t& fehler) {
   ++Aufrufe.CreateDatei;
   fehler = 0;

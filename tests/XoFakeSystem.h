@@ -48,6 +48,7 @@ class TFakeSystem : public TSystemWeiterleitung {
   std::set<std::u16string> ListFehler;       // listings of these folders are denied
   std::set<std::u16string> AttributFehler;   // attribute reads of these paths are denied
   std::set<std::u16string> LeseFehler;       // these files cannot be read
+  std::set<int> LiesFehler;  // these reads of OpenLeseDatei files (counted from 1) fail
   std::set<std::u16string> CreateFehler;     // these files cannot be created
   std::set<int> WriteFehler;     // these Write calls (counted from 1) fail
   size_t WriteTeil = 0;          // bytes of a failing write that land in the file
@@ -64,8 +65,9 @@ class TFakeSystem : public TSystemWeiterleitung {
   struct TAufrufe {
     int GetFullPath = 0, GetAttribute = 0, SetAttribute = 0, CanOpen = 0, ListEintraege = 0, MoveEintrag = 0,
         DeleteDatei = 0, ReadDatei = 0, CreateDatei = 0, Write = 0, Truncate = 0, GetEreignisAnzahl = 0,
-        OpenDateiExklusiv = 0, Ersetze = 0, GetIdentitaet = 0;
+        OpenDateiExklusiv = 0, Ersetze = 0, GetIdentitaet = 0, OpenLeseDatei = 0, Lies = 0;
   } Aufrufe;
+  size_t GroessterLeseteil = 0;  // the most bytes one read of an OpenLeseDatei file asked for
   // Every successful move, as "alt>neu".
   std::vector<std::u16string> Moves;
   // Every SetAttribute call, as "pfad=wert" (wert in decimal).
@@ -90,6 +92,7 @@ class TFakeSystem : public TSystemWeiterleitung {
   bool DeleteDatei(std::u16string_view pfad) override;
   int64_t GetLaufwerkGroesse(std::u16string_view wurzel) override;
   uint32_t ReadDatei(std::u16string_view pfad, std::string& inhalt) override;
+  std::unique_ptr<TLeseDatei> OpenLeseDatei(std::u16string_view pfad, uint32_t& fehler) override;
   std::unique_ptr<TSchreibDatei> CreateDatei(std::u16string_view pfad, uint32_t& fehler) override;
   std::unique_ptr<TSchreibDatei> OpenDateiExklusiv(std::u16string_view pfad, uint32_t& fehler) override;
   bool IsDateiGehalten(std::u16string_view pfad) override;

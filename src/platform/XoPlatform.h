@@ -139,6 +139,18 @@ class TSchreibDatei {
   virtual uint32_t Loesche();
 };
 
+// A file opened for reading parts of it by TSystem::OpenLeseDatei, closed
+// when the object goes away.
+class TLeseDatei {
+ public:
+  virtual ~TLeseDatei() = default;
+  // The length in bytes.
+  virtual uint64_t Groesse() = 0;
+  // Up to anzahl bytes from offset on (fewer only at the end of the file);
+  // 0 or the error code.
+  virtual uint32_t Lies(uint64_t offset, size_t anzahl, std::string& bytes) = 0;
+};
+
 class TSystem {
  public:
   virtual ~TSystem() = default;
@@ -215,6 +227,8 @@ class TSystem {
   // Reads a whole file, opened for reading while others may read but not
   // write it. 0 or the error code.
   virtual uint32_t ReadDatei(std::u16string_view pfad, std::string& inhalt) = 0;
+  // Opens a file as ReadDatei does, to read it in parts; nullptr with fehler set.
+  virtual std::unique_ptr<TLeseDatei> OpenLeseDatei(std::u16string_view pfad, uint32_t& fehler) = 0;
   // Creates the file, or empties an existing one; nullptr with fehler set.
   virtual std::unique_ptr<TSchreibDatei> CreateDatei(std::u16string_view pfad, uint32_t& fehler) = 0;
 
@@ -287,6 +301,9 @@ class TSystemWeiterleitung : public TSystem {
   bool DeleteDatei(std::u16string_view p) override { return Ziel.DeleteDatei(p); }
   int64_t GetLaufwerkGroesse(std::u16string_view w) override { return Ziel.GetLaufwerkGroesse(w); }
   uint32_t ReadDatei(std::u16string_view p, std::string& i) override { return Ziel.ReadDatei(p, i); }
+  std::unique_ptr<TLeseDatei> OpenLeseDatei(std::u16string_view p, uint32_t& f) override {
+    return Ziel.OpenLeseDatei(p, f);
+  }
   std::unique_ptr<TSchreibDatei> CreateDatei(std::u16string_view p, uint32_t& f) override {
     return Ziel.CreateDatei(p, f);
   }

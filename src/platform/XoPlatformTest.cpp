@@ -368,6 +368,39 @@ TEST_F(PlatformTest, ReadDateiGivesTheBytes) {
   EXPECT_EQ(inhalt, "");
 }
 
+// Parts at offsets, fewer bytes only at the end; others may go on reading.
+TEST_F(PlatformTest, OpenLeseDateiReadsPartsAtOffsets) {
+  std::string bytes(200000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7 + i / 251);
+  T.Datei(u"datei.bin", bytes);
+  T.Datei(u"leer.txt");
+  uint32_t fehler = 99;
+  auto datei = S.OpenLeseDatei(P + u"datei.bin", fehler);
+  ASSERT_NE(datei, nullptr);
+  EXPECT_EQ(fehler, 0u);
+  EXPECT_EQ(datei->Groesse(), bytes.size());
+  const size_t n = bytes.size();
+  const struct {
+    size_t offset, anzahl;
+  } faelle[] = {{n - 5, 5}, {0, 3}, {70001, 130000}, {1, n}, {n - 2, 10}, {n, 4}, {n + 100, 4}, {5, 0}};
+  for (auto& f : faelle) {
+    SCOPED_TRACE(std::to_string(f.offset) + "+" + std::to_string(f.anzahl));
+    std::string teil = "alt";
+    EXPECT_EQ(datei->Lies(f.offset, f.anzahl, teil), 0u);
+    EXPECT_TRUE(teil == (f.offset < n ? bytes.substr(f.offset, f.anzahl) : std::string()));
+  }
+  std::string inhalt;
+  EXPECT_EQ(S.ReadDatei(P + u"datei.bin", inhalt), 0u);
+  auto zweite = S.OpenLeseDatei(P + u"datei.bin", fehler);
+  ASSERT_NE(zweite, nullptr);
+  auto leer = S.OpenLeseDatei(P + u"leer.txt", fehler);
+  ASSERT_NE(leer, nullptr);
+  EXPECT_EQ(leer->Groesse(), 0u);
+  EXPECT_EQ(leer->Lies(0, 10, inhalt), 0u);
+  EXPECT_EQ(inhalt, "");
+}
+
+// Opening for reading in parts fails as reading whole does.
 TEST_F(PlatformTest, ReadDateiFailsWithItsCode) {
   T.Ordner(u"ordner");
   const struct {
@@ -382,6 +415,9 @@ TEST_F(PlatformTest, ReadDateiFailsWithItsCode) {
     SCOPED_TRACE(U8(f.pfad));
     std::string inhalt;
     EXPECT_EQ(S.ReadDatei(f.pfad, inhalt), f.code);
+    uint32_t fehler = 99;
+    EXPECT_EQ(S.OpenLeseDatei(f.pfad, fehler), nullptr);
+    EXPECT_EQ(fehler, f.code);
   }
 }
 

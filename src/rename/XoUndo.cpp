@@ -70,9 +70,9 @@ void UndoUmbenennung() {
   try {
     // A rename run that holds the log is still writing it.
     if (System().IsDateiGehalten(Logdatei)) throw EInOutError(WinFehler::SharingViolation);
-    const TStringList zeilen = SplitZeilen(LoadTextDatei(Logdatei));
-    if (zeilen.empty()) return MeldeLogdatei(u"Die Logdatei \"%s\" ist leer!");
-    for (size_t i = zeilen.size(); i-- > 0;) UndoZeile(zeilen[i]);
+    // The log is read while the walk goes on; a read that fails on the way
+    // stops it with the same message, the lines walked till then undone.
+    if (LiesZeilenVonHinten(Logdatei, UndoZeile) == 0) MeldeLogdatei(u"Die Logdatei \"%s\" ist leer!");
   } catch (const std::exception&) {
     MeldeLogdatei(u"Die Logdatei \"%s\" konnte nicht geladen werden!");
   }

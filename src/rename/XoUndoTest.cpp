@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
+
 #include "platform/XoUnicode.h"
 #include "program/XoLaufdaten.h"
 #include "XoFakeSystem.h"
@@ -86,6 +89,46 @@ TEST_F(UndoTest, HeldLogdateiIsNotRead) {
             u"<BEEP>\r\nDie Logdatei \"C:\\Bin\\umbenenner.log\" konnte nicht geladen werden!\r\n");
   EXPECT_TRUE(Fs.Existiert(u"C:\\M\\b"));
   EXPECT_EQ(Fs.Aufrufe.MoveEintrag, 0);
+}
+
+// The log is read while the walk goes on. A read that fails in the first
+// pass, which looks for the text's end, comes before any move; one that
+// fails later stops the walk there with the same message, the lines after
+// that point undone, and is never taken for the log's start.
+TEST_F(UndoTest, ReadFailureStopsTheWalkWithItsMessage) {
+  constexpr int n = 3000;  // more than one block of the log
+  auto lauf = [&](std::set<int> lesefehler) {
+    auto l = std::make_unique<TFakeLauf>();
+    std::u16string log;
+    for (int i = 0; i < n; ++i) {
+      log += u"C:\\M\\alt" + IntToStr(i) + u"\tC:\\M\\neu" + IntToStr(i) + u"\r\n";
+      l->Fs.Datei(u"C:\\M\\neu" + IntToStr(i));
+    }
+    l->Fs.Datei(LogPfad, Utf16Log(log));
+    l->Fs.LiesFehler = std::move(lesefehler);
+    UndoUmbenennung();
+    return l;
+  };
+  const int lesungen = lauf({})->Fs.Aufrufe.Lies;
+  EXPECT_EQ(AnzahlDateien, n);
+  ASSERT_GT(lesungen, 4);
+  const std::u16string meldung =
+      u"<BEEP>\r\nDie Logdatei \"C:\\Bin\\umbenenner.log\" konnte nicht geladen werden!\r\n";
+  {
+    SCOPED_TRACE("im ersten Durchgang");
+    auto l = lauf({2});
+    EXPECT_EQ(l->Konsole.Ausgabe, meldung);
+    EXPECT_EQ(l->Fs.Aufrufe.MoveEintrag, 0);
+  }
+  {
+    SCOPED_TRACE("beim Block am Anfang");
+    auto l = lauf({lesungen});
+    EXPECT_EQ(l->Konsole.Ausgabe, meldung);
+    EXPECT_GT(AnzahlDateien, 0);
+    EXPECT_LT(AnzahlDateien, n);
+    EXPECT_TRUE(l->Fs.Existiert(u"C:\\M\\alt" + IntToStr(n - 1)));
+    EXPECT_TRUE(l->Fs.Existiert(u"C:\\M\\neu0"));
+  }
 }
 
 TEST_F(UndoTest, FailedLineReportsWaitsAndGoesOn) {

@@ -1,5 +1,7 @@
 #include "replace/XoTextDatei.h"
 
+#include <algorithm>
+
 #include "platform/XoPlatform.h"
 #include "system/XoHilfen.h"
 #include "replace/XoRtf.h"
@@ -57,7 +59,59 @@ std::u16string NormalisiereZeilen(std::u16string_view text) {
   return ergebnis;
 }
 
+// The code units of a UTF-16 LE file after its mark, read in parts.
+class TUtf16Leser {
+ public:
+  explicit TUtf16Leser(TLeseDatei& datei) : FDatei(datei), FEinheiten(size_t((datei.Groesse() - 2) / 2)) {}
+
+  // Units [von, von + anzahl), valid until the next call.
+  std::u16string_view Lies(size_t von, size_t anzahl) {
+    if (uint32_t fehler = FDatei.Lies(2 + 2 * uint64_t(von), 2 * anzahl, FBytes)) throw EInOutError(fehler);
+    if (FBytes.size() != 2 * anzahl) throw EInOutError(WinFehler::ReadFault);  // shorter than at the open
+    FText = DecodeUtf16(FBytes, false);
+    return FText;
+  }
+
+  // The units before the first U+0000 (an odd last byte is none).
+  size_t TextLaenge(size_t block) {
+    for (size_t von = 0; von < FEinheiten; von += block) {
+      size_t null = Lies(von, std::min(block, FEinheiten - von)).find(u'\0');
+      if (null != std::u16string_view::npos) return von + null;
+    }
+    return FEinheiten;
+  }
+
+ private:
+  TLeseDatei& FDatei;
+  size_t FEinheiten;
+  std::string FBytes;
+  std::u16string FText;
+};
+
 }  // namespace
+
+size_t LiesZeilenVonHinten(std::u16string_view pfad, const std::function<void(std::u16string_view)>& zeile,
+                           size_t block) {
+  uint32_t fehler = 0;
+  auto datei = System().OpenLeseDatei(pfad, fehler);
+  if (!datei) throw EInOutError(fehler ? fehler : WinFehler::Unbekannt);
+  std::string inhalt;
+  if (uint32_t f = datei->Lies(0, 2, inhalt)) throw EInOutError(f);
+  if (inhalt != MarkeUtf16LE) {
+    if (uint32_t f = datei->Lies(0, size_t(datei->Groesse()), inhalt)) throw EInOutError(f);
+    TStringList zeilen = SplitZeilen(DecodeTextDatei(inhalt, GetDateiTypVon(inhalt)));
+    for (size_t i = zeilen.size(); i-- > 0;) zeile(zeilen[i]);
+    return zeilen.size();
+  }
+  TUtf16Leser leser(*datei);
+  size_t einheiten = std::max<size_t>(block / 2, 1);
+  TZeilenVonHinten hinten(
+      leser.TextLaenge(einheiten), [&leser](size_t von, size_t anzahl) { return leser.Lies(von, anzahl); },
+      einheiten);
+  size_t anzahl = 0;
+  for (std::u16string z; hinten.Naechste(z); ++anzahl) zeile(z);
+  return anzahl;
+}
 
 TDateiTyp GetDateiTypVon(std::string_view anfang) {
   // Missing bytes of a short file count as zero.

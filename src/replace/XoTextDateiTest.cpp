@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "XoFakeSystem.h"
 #include "XoTestHilfen.h"
 #include "platform/XoPlatform.h"
 #include "system/XoHilfen.h"
@@ -146,6 +149,60 @@ TEST(TextDatei, SaveRaisesWhenTheFileCannotBeCreated) {
   for (const std::u16string name : {u"fehlt\\t.txt", u"sub"}) {
     SCOPED_TRACE(U8(name));
     EXPECT_THROW(SaveTextDatei(ordner.Pfad() + name, u"a", dtUnicode), EFehler);
+  }
+}
+
+// Walked from the end in blocks, a file gives the lines of the whole-file
+// path, whatever falls on a block border; only a UTF-16 LE file with its
+// mark is read in parts no larger than a block.
+TEST(TextDatei, LinesFromTheEndAreThoseOfTheWholeFile) {
+  auto U = [](std::u16string_view text) { return "\xFF\xFE" + EncodeUtf16LE(text); };
+  const std::u16string mitNull(u"ab\r\ncd\0ef\r\ngh", 14), nullZuerst(u"\0ab\r\n", 5), nullNachCr(u"ab\r\0\ncd", 7);
+  const struct {
+    const char* Name;
+    std::string Inhalt;
+    bool InTeilen;
+  } faelle[] = {
+      {"null Bytes", "", false},
+      {"nur die Marke", "\xFF\xFE", true},
+      {"Marke und ein Byte", "\xFF\xFE" "a", true},
+      {"eine Zeile ohne Bruch", U(u"abc"), true},
+      {"CR LF", U(u"ab\r\ncd\r\n"), true},
+      {"CR, LF, LF CR, CR CR LF", U(u"a\rb\nc\n\rd\r\r\n\ne"), true},
+      {"Leerzeilen", U(u"\r\n\r\n \r\n\r\n"), true},
+      {"nur Brueche", U(u"\n\r\r\n\r"), true},
+      {"U+0000 in der Mitte", U(mitNull), true},
+      {"U+0000 zuerst", U(nullZuerst), true},
+      {"U+0000 zwischen CR und LF", U(nullNachCr), true},
+      {"ungerades letztes Byte", U(u"ab\r\ncd") + "x", true},
+      {"ungerades Byte nach CR", U(u"ab\r") + "\n", true},
+      {"Ersatzpaare", U(u"\U0001F600\r\n\u20AC\U0001F600\U0001F600\n\U0001F600x\r\n"), true},
+      {"einzelne Ersatzhaelften", U(u"\xD83D\r\n\xDE00" "a\xDE00\n\xD83D"), true},
+      {"lange Zeilen", U(std::u16string(5000, u'x') + u"\r\n" + std::u16string(3001, u'y')), true},
+      {"UTF-32 LE Marke", B({0xFF, 0xFE, 0, 0, 'a', 0}), true},
+      {"UTF-16 BE", B({0xFE, 0xFF, 0, 'a', 0, '\r', 0, '\n', 0, 'b'}), false},
+      {"UTF-8", "\xEF\xBB\xBF" "a\r\nb\xC3\xA4\rc", false},
+      {"8 Bit", "a\nb\r\n\r\n", false},
+      {"Rich Text", "{\\rtf1 a\\par b}", false},
+  };
+  const std::u16string pfad = u"C:\\L\\log.txt";
+  for (const auto& f : faelle) {
+    for (size_t block : {2, 3, 4, 6, 10, 1 << 16}) {
+      SCOPED_TRACE(std::string(f.Name) + ", Block " + std::to_string(block));
+      TFakeSystem fs;
+      fs.Datei(pfad, f.Inhalt);
+      TStringList erwartet = SplitZeilen(LoadTextDatei(pfad));
+      std::reverse(erwartet.begin(), erwartet.end());
+      fs.Aufrufe = {};
+      TStringList zeilen;
+      size_t anzahl = LiesZeilenVonHinten(pfad, [&](std::u16string_view z) { zeilen.emplace_back(z); }, block);
+      EXPECT_EQ(zeilen, erwartet);
+      EXPECT_EQ(anzahl, zeilen.size());
+      EXPECT_EQ(fs.Aufrufe.ReadDatei, 0);
+      if (f.InTeilen) {
+        EXPECT_LE(fs.GroessterLeseteil, std::max<size_t>(block, 2));
+      }
+    }
   }
 }
 

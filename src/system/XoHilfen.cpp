@@ -1,5 +1,7 @@
 #include "system/XoHilfen.h"
 
+#include <algorithm>
+
 #include "platform/XoPlatform.h"
 
 namespace {
@@ -82,19 +84,59 @@ std::u16string UpperCase(std::u16string_view text) {
 }
 
 TStringList SplitZeilen(std::u16string_view text) {
-  size_t ende = text.find(u'\0');
-  if (ende != std::u16string_view::npos) text = text.substr(0, ende);
+  text = text.substr(0, text.find(u'\0'));
+  TZeilenVonHinten hinten(text.size(), [text](size_t von, size_t anzahl) { return text.substr(von, anzahl); },
+                          text.size());
   TStringList zeilen;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char16_t c = text[i];
-    if (c != u'\r' && c != u'\n') continue;
-    zeilen.emplace_back(text.substr(start, i - start));
-    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) zeilen.emplace_back(text.substr(start));
+  for (std::u16string zeile; hinten.Naechste(zeile);) zeilen.push_back(std::move(zeile));
+  std::reverse(zeilen.begin(), zeilen.end());
   return zeilen;
+}
+
+TZeilenVonHinten::TZeilenVonHinten(size_t laenge, TLeser lies, size_t block)
+    : FLies(std::move(lies)), FBlock(std::max<size_t>(block, 1)), FPos(laenge), FPufferAnfang(laenge) {}
+
+// Every line ends at a break (CR LF, CR or LF) but the last, which may run
+// to the end of the text and is a line only when it is not empty there.
+bool TZeilenVonHinten::Naechste(std::u16string& zeile) {
+  while (!FFertig) {
+    bool hinterLetztemBruch = FErste;
+    FErste = false;
+    zeile.clear();
+    FFertig = !LiesBisBruch(zeile);
+    if (!hinterLetztemBruch || !zeile.empty()) return true;
+  }
+  return false;
+}
+
+// The units from the previous break (or the start) up to FPos, front ones
+// first; FPos goes back to the break's start. false when the start came first.
+bool TZeilenVonHinten::LiesBisBruch(std::u16string& zeile) {
+  while (FPos > 0) {
+    std::u16string_view vor = VorPos();
+    size_t bruch = vor.find_last_of(u"\r\n");
+    size_t von = bruch == std::u16string_view::npos ? 0 : bruch + 1;
+    zeile.insert(0, vor.substr(von));
+    FPos = FPufferAnfang + (bruch == std::u16string_view::npos ? 0 : bruch);
+    if (bruch == std::u16string_view::npos) continue;
+    if (vor[bruch] == u'\n' && FPos > 0 && Einheit(FPos - 1) == u'\r') --FPos;
+    return true;
+  }
+  return false;
+}
+
+// The held units before FPos, a block read first when none are held.
+std::u16string_view TZeilenVonHinten::VorPos() {
+  Einheit(FPos - 1);
+  return FPuffer.substr(0, FPos - FPufferAnfang);
+}
+
+char16_t TZeilenVonHinten::Einheit(size_t i) {
+  if (i < FPufferAnfang || i - FPufferAnfang >= FPuffer.size()) {
+    FPufferAnfang = i + 1 > FBlock ? i + 1 - FBlock : 0;
+    FPuffer = FLies(FPufferAnfang, i + 1 - FPufferAnfang);
+  }
+  return FPuffer[i - FPufferAnfang];
 }
 
 std::u16string JoinZeilen(const TStringList& zeilen) {

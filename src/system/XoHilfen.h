@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -42,6 +43,31 @@ std::u16string UpperCase(std::u16string_view text);
 TStringList SplitZeilen(std::u16string_view text);
 // Every line followed by CR LF.
 std::u16string JoinZeilen(const TStringList& zeilen);
+
+// The lines of a text by the rule of SplitZeilen, from its last line to its
+// first, over a text that need not be held whole: Lies(von, anzahl) gives
+// its code units [von, von + anzahl), valid until the next call, and is
+// asked for at most one block at a time, going towards the start.
+class TZeilenVonHinten {
+ public:
+  using TLeser = std::function<std::u16string_view(size_t von, size_t anzahl)>;
+  // laenge: the text's units up to (without) its first U+0000.
+  TZeilenVonHinten(size_t laenge, TLeser lies, size_t block);
+  // The next line towards the start; false when there is none left.
+  bool Naechste(std::u16string& zeile);
+
+ private:
+  char16_t Einheit(size_t i);
+  std::u16string_view VorPos();
+  bool LiesBisBruch(std::u16string& zeile);
+
+  TLeser FLies;
+  size_t FBlock;
+  size_t FPos;                  // the units before it are still to be walked
+  std::u16string_view FPuffer;  // the units from FPufferAnfang on
+  size_t FPufferAnfang;
+  bool FErste = true, FFertig = false;
+};
 
 // Puts the values in place of the %s placeholders, in order.
 std::u16string Format(std::u16string_view muster, std::initializer_list<std::u16string_view> werte);

@@ -117,6 +117,32 @@ TEST_P(EngineE2e, RenameWithSubfoldersAndUndoRestoreEveryName) {
   EXPECT_EQ(LiesDatei("bin/umbenenner.log"), log);  // the undo leaves the log as it is
 }
 
+// A long log is walked from its last line to its first: every file goes
+// through two lines far apart, and only that order brings it back. The
+// lines between rename nothing.
+TEST_P(EngineE2e, UndoOfALongLog) {
+  constexpr int zeilen = 200000, dateien = 400, abstand = zeilen / 2 / dateien;
+  const std::string m = WinPfad("m\\");
+  std::string log = "\xFF\xFE";
+  for (int z = 0; z < zeilen; ++z) {
+    int i = (z % (zeilen / 2)) / abstand;
+    bool zweite = z >= zeilen / 2;
+    std::string nr = std::to_string(i);
+    if (z % abstand != 0)
+      log += Utf16Le(m + "gleich\t" + m + "gleich\r\n");
+    else
+      log += Utf16Le(zweite ? m + "b" + nr + "\t" + m + "c" + nr + "\r\n" : m + "a" + nr + "\t" + m + "b" + nr + "\r\n");
+    if (zweite && z % abstand == 0) SchreibeDatei("m/c" + nr, nr);
+  }
+  SchreibeDatei("bin/umbenenner.log", log);
+  TBaum erwartet;
+  for (int i = 0; i < dateien; ++i) erwartet["a" + std::to_string(i)] = "Datei: " + std::to_string(i);
+
+  ErwarteNachKopf(Starte({"/R"}), UndoAusgabe(2 * dateien, 0));
+  EXPECT_EQ(Schnappschuss("m"), erwartet);
+  EXPECT_EQ(LiesDatei("bin/umbenenner.log"), log);
+}
+
 TEST_P(EngineE2e, TheBytesOfTheLogdatei) {
   SchreibeDatei("m/Alt_x/f_x.txt");
   Liste("S _x\r\nE _y\r\n");

@@ -218,6 +218,33 @@ class TPosixSchreibDatei : public TSchreibDatei {
   std::string FNativ;
 };
 
+class TPosixLeseDatei : public TLeseDatei {
+ public:
+  TPosixLeseDatei(int fd, uint64_t groesse) : FFd(fd), FGroesse(groesse) {}
+  ~TPosixLeseDatei() override { close(FFd); }
+  uint64_t Groesse() override { return FGroesse; }
+  uint32_t Lies(uint64_t offset, size_t anzahl, std::string& bytes) override {
+    bytes.resize(anzahl);
+    size_t gelesen = 0;
+    while (gelesen < anzahl) {
+      ssize_t n = pread(FFd, bytes.data() + gelesen, anzahl - gelesen, static_cast<off_t>(offset + gelesen));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        bytes.clear();
+        return WinCode(errno);
+      }
+      if (n == 0) break;
+      gelesen += static_cast<size_t>(n);
+    }
+    bytes.resize(gelesen);
+    return 0;
+  }
+
+ private:
+  int FFd;
+  uint64_t FGroesse;
+};
+
 bool HatWildcards(std::u16string_view name) { return name.find_first_of(u"*?") != std::u16string_view::npos; }
 
 bool IstVersteckt(std::string_view name) { return name.size() > 1 && name[0] == '.' && name != ".."; }
@@ -560,18 +587,37 @@ class TPosixSystem : public TSystem {
     return static_cast<int64_t>(sv.f_blocks) * static_cast<int64_t>(sv.f_frsize);
   }
 
+  // A file for reading, its status in st; -1 with fehler set. A folder
+  // cannot be read as a file, as on Windows.
+  int OeffneZumLesen(std::u16string_view pfad, struct stat& st, uint32_t& fehler) {
+    std::string nativ;
+    if (!Nativ(pfad, nativ, &fehler)) return -1;
+    int fd = open(nativ.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+      fehler = WinCode(errno, nativ);
+      return -1;
+    }
+    fehler = fstat(fd, &st) != 0 ? WinCode(errno) : S_ISDIR(st.st_mode) ? WinFehler::AccessDenied : 0;
+    if (fehler) {
+      close(fd);
+      return -1;
+    }
+    return fd;
+  }
+
+  std::unique_ptr<TLeseDatei> OpenLeseDatei(std::u16string_view pfad, uint32_t& fehler) override {
+    struct stat st;
+    int fd = OeffneZumLesen(pfad, st, fehler);
+    if (fd < 0) return nullptr;
+    return std::make_unique<TPosixLeseDatei>(fd, static_cast<uint64_t>(st.st_size));
+  }
+
   uint32_t ReadDatei(std::u16string_view pfad, std::string& inhalt) override {
     inhalt.clear();
-    std::string nativ;
-    uint32_t fehler;
-    if (!Nativ(pfad, nativ, &fehler)) return fehler;
-    int fd = open(nativ.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return WinCode(errno, nativ);
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-      close(fd);
-      return WinFehler::AccessDenied;
-    }
+    uint32_t fehler;
+    int fd = OeffneZumLesen(pfad, st, fehler);
+    if (fd < 0) return fehler;
     if (st.st_size > 0) inhalt.reserve(static_cast<size_t>(st.st_size));
     char puffer[65536];
     for (;;) {

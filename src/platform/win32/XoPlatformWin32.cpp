@@ -262,6 +262,44 @@ uint32_t LiesAlles(HANDLE h, std::string& inhalt) {
   return 0;
 }
 
+// Opened as ReadDatei opens: others may go on reading the file, but nobody
+// may write it meanwhile.
+HANDLE OeffneZumLesen(const std::u16string& pfad) {
+  return CreateFileW(W(pfad), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+class TWin32LeseDatei : public TLeseDatei {
+ public:
+  TWin32LeseDatei(HANDLE h, uint64_t groesse) : FDatei(h), FGroesse(groesse) {}
+  uint64_t Groesse() override { return FGroesse; }
+  uint32_t Lies(uint64_t offset, size_t anzahl, std::string& bytes) override {
+    bytes.resize(anzahl);
+    size_t gelesen = 0;
+    while (gelesen < anzahl) {
+      OVERLAPPED ort{};
+      uint64_t pos = offset + gelesen;
+      ort.Offset = DWORD(pos);
+      ort.OffsetHigh = DWORD(pos >> 32);
+      DWORD n = 0;
+      DWORD teil = DWORD(std::min<size_t>(anzahl - gelesen, 1 << 24));
+      if (!ReadFile(FDatei.Get(), bytes.data() + gelesen, teil, &n, &ort)) {
+        DWORD fehler = GetLastError();
+        if (fehler == ERROR_HANDLE_EOF) break;
+        bytes.clear();
+        return fehler;
+      }
+      if (n == 0) break;
+      gelesen += n;
+    }
+    bytes.resize(gelesen);
+    return 0;
+  }
+
+ private:
+  THandle FDatei;
+  uint64_t FGroesse;
+};
+
 // The full path that a path expands to; empty on failure.
 std::u16string VollerPfadVon(const std::u16string& pfad) {
   DWORD n = GetFullPathNameW(W(pfad), 0, nullptr, nullptr);
@@ -554,9 +592,7 @@ class TWin32System : public TSystem {
   uint32_t ReadDatei(std::u16string_view pfad, std::string& inhalt) override {
     auto c = CPfad(pfad);
     if (!c) return GetLastError();
-    // Others may go on reading the file, but nobody may write it meanwhile.
-    THandle datei(CreateFileW(W(*c), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    THandle datei(OeffneZumLesen(*c));
     if (!datei.Gueltig()) return GetLastError();
     try {
       return LiesAlles(datei.Get(), inhalt);
@@ -565,6 +601,19 @@ class TWin32System : public TSystem {
     } catch (const std::length_error&) {
       return ERROR_NOT_ENOUGH_MEMORY;
     }
+  }
+
+  std::unique_ptr<TLeseDatei> OpenLeseDatei(std::u16string_view pfad, uint32_t& fehler) override {
+    auto c = CPfad(pfad);
+    HANDLE h = c ? OeffneZumLesen(*c) : INVALID_HANDLE_VALUE;
+    LARGE_INTEGER groesse{};
+    if (h == INVALID_HANDLE_VALUE || !GetFileSizeEx(h, &groesse)) {
+      fehler = GetLastError();
+      if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+      return nullptr;
+    }
+    fehler = 0;
+    return std::make_unique<TWin32LeseDatei>(h, uint64_t(groesse.QuadPart));
   }
 
   std::unique_ptr<TSchreibDatei> CreateDatei(std::u16string_view pfad, uint32_t& fehler) override {
