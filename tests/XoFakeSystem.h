@@ -1,7 +1,7 @@
 // An in-memory file system in the program's Windows view, for logic tests:
 // a tree of folders, files and links under drive letters, with a switch for
-// names that ignore letter case, attributes, chosen failures, and counts of
-// the calls made. Console and text operations go on to another system (the
+// names that ignore letter case, attributes, files held by another run, and
+// counts of the calls made (faults come from a TStoerung over it). Console and text operations go on to another system (the
 // platform's, or a TTestKonsole), so output and keys work as usual.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "XoStoerung.h"
 #include "XoTestHilfen.h"
 #include "platform/XoPlatform.h"
 #include "rename/XoLogdatei.h"
@@ -43,19 +44,9 @@ class TFakeSystem : public TSystemWeiterleitung {
   // --- Switches ------------------------------------------------------------
   bool GrossKleinEgal = true;                // names alike in a-z/A-Z
   std::u16string ProgrammPfad = u"C:\\Bin\\umbenenner.exe";
-  std::set<std::u16string> MoveFehler;       // moves from these paths fail
-  std::set<std::u16string> NeuVerboten;      // CanMoveEintrag refuses these new paths
-  std::set<std::u16string> ListFehler;       // listings of these folders are denied
-  std::set<std::u16string> AttributFehler;   // attribute reads of these paths are denied
-  std::set<std::u16string> LeseFehler;       // these files cannot be read
-  std::set<std::u16string> CreateFehler;     // these files cannot be created
-  std::set<int> WriteFehler;     // these Write calls (counted from 1) fail
-  size_t WriteTeil = 0;          // bytes of a failing write that land in the file
-  std::set<int> TruncateFehler;  // these Truncate calls fail
-  std::set<std::u16string> Gehalten;      // these files are held by another run
-  std::set<std::u16string> ErsetzFehler;  // an Ersetze onto these paths fails
-  bool AttributeVorMove = true;  // IsAttributeLoeschenVorMove: Windows' answer
-  bool AusgabeFehler = false;    // console output fails
+  std::set<std::u16string> NeuVerboten;  // CanMoveEintrag refuses these new paths
+  std::set<std::u16string> Gehalten;     // these files are held by another run
+  bool AttributeVorMove = true;          // IsAttributeLoeschenVorMove: Windows' answer
   // Called before every move attempt, and after every successful move.
   std::function<void(std::u16string_view alt, std::u16string_view neu)> VorMove, NachMove;
 
@@ -74,7 +65,6 @@ class TFakeSystem : public TSystemWeiterleitung {
 
   // --- TSystem ---------------------------------------------------------------
   int GetEreignisAnzahl() override;
-  uint32_t WriteAusgabe(std::u16string_view text) override;
   std::u16string GetProgrammPfad() override { return ProgrammPfad; }
   std::u16string GetFullPath(std::u16string_view pfad, uint32_t& fehler) override;
   int64_t GetAttribute(std::u16string_view pfad, bool linkFolgen, uint32_t* fehler) override;
@@ -115,7 +105,8 @@ class TFakeSystem : public TSystemWeiterleitung {
 };
 
 // One rename run in the fake: a recorded console with scripted keys, the
-// fake file system over it, and the run state at its start values with both
+// fake file system over it, a fault wrapper over that (without faults until
+// a test sets some), and the run state at its start values with both
 // lists, Bereich 3, the program in C:\Bin\ and its list and log file beside it.
 class TFakeLauf {
  public:
@@ -130,6 +121,7 @@ class TFakeLauf {
 
   TTestKonsole Konsole;
   TFakeSystem Fs{Konsole};
+  TStoerung Stoerung{Fs};
   TStringList Log, Ersetz;
 
  private:
