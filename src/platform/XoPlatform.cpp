@@ -11,3 +11,7 @@ void SetSystem(TSystem* system) { Aktiv = system; }
 uint32_t TSchreibDatei::Lies(std::string&) { return WinFehler::NotSupported; }
 uint32_t TSchreibDatei::Ersetze(std::u16string_view) { return WinFehler::NotSupported; }
 uint32_t TSchreibDatei::Loesche() { return WinFehler::NotSupported; }
+
+TKonsolenSystem& KonsolenSystem() { return System(); }
+TProzessSystem& ProzessSystem() { return System(); }
+TDateiSystem& DateiSystem() { return System(); }

@@ -1,9 +1,10 @@
 // The operations this program needs from the operating system, named at the
 // program's level and with Windows meaning on every platform: paths are
 // Windows paths ("Z:\tmp\a.txt"), attributes are Windows attribute flags,
-// failures are Win32 error codes. One backend per platform implements TSystem;
-// tests replace the active instance (SetSystem) to use a fake or to inject
-// faults into single operations (TSystemWeiterleitung).
+// failures are Win32 error codes. The operations come in three concerns:
+// console, process (with the locale's text rules) and file system. One
+// backend per platform implements all of them (TSystem); tests replace each
+// concern in force on its own, with a fake or a wrapper that injects faults.
 #pragma once
 
 #include <cstdint>
@@ -118,8 +119,8 @@ struct TDateiIdentitaet {
   bool operator==(const TDateiIdentitaet& b) const { return Volume == b.Volume && Nummer == b.Nummer; }
 };
 
-// A file opened for writing: created (or emptied) by TSystem::CreateDatei, or
-// held against other runs by TSystem::OpenDateiExklusiv, and closed when the
+// A file opened for writing: created (or emptied) by TDateiSystem::CreateDatei, or
+// held against other runs by TDateiSystem::OpenDateiExklusiv, and closed when the
 // object goes away.
 class TSchreibDatei {
  public:
@@ -138,11 +139,10 @@ class TSchreibDatei {
   virtual uint32_t Loesche();
 };
 
-class TSystem {
+// The console of the process: standard output, the keyboard, the beep.
+class TKonsolenSystem {
  public:
-  virtual ~TSystem() = default;
-
-  // --- Console -----------------------------------------------------------
+  virtual ~TKonsolenSystem() = default;
   // Screen-buffer figures of standard output; false when it is no console.
   virtual bool GetKonsolenInfo(TKonsolenInfo& info) = 0;
   virtual bool GetKonsolenModus(TKanal kanal, uint32_t& modus) = 0;
@@ -157,15 +157,21 @@ class TSystem {
   virtual bool ReadEreignis(TEingabeEreignis& ereignis) = 0;
   // The system's default message beep.
   virtual void Beep() = 0;
+};
 
-  // --- Process -----------------------------------------------------------
+// The process: its program file, arguments and error mode, and the text
+// rules of its locale. Text belongs here, not with the console: upper-casing,
+// the ANSI code page and the day and month names are what the process's
+// locale says, and file names, list files and the log use them alike.
+class TProzessSystem {
+ public:
+  virtual ~TProzessSystem() = default;
   virtual std::u16string GetProgrammPfad() = 0;
   virtual TArgumente GetArgumente() = 0;
   // Sets the process error mode, returns the one in force before.
   virtual uint32_t SetFehlermodus(uint32_t modus) = 0;
   virtual TDatumsNamen GetDatumsNamen() = 0;
 
-  // --- Text ----------------------------------------------------------------
   // In-place upper-casing, one code unit for one code unit.
   virtual void UpperCase(std::u16string& text) = 0;
   // The 8-bit (ANSI) code page of the system.
@@ -174,8 +180,12 @@ class TSystem {
   virtual bool IsAnsiUtf8() = 0;
   // Decodes bytes in a Windows code page (1252, 1250, 932 ...).
   virtual std::u16string DecodeCodepage(uint32_t codepage, std::string_view bytes) = 0;
+};
 
-  // --- File system (Windows paths) ---------------------------------------
+// The file system, in Windows paths.
+class TDateiSystem {
+ public:
+  virtual ~TDateiSystem() = default;
   // GetFullPathNameW: absolute path, "." and ".." resolved, "/" made "\",
   // wildcards left alone. Empty in, empty out. fehler: 0 or the error code.
   virtual std::u16string GetFullPath(std::u16string_view pfad, uint32_t& fehler) = 0;
@@ -227,10 +237,19 @@ class TSystem {
   virtual bool IsAttributeLoeschenVorMove() = 0;
 };
 
+
+// One backend per platform implements every concern.
+class TSystem : public TKonsolenSystem, public TProzessSystem, public TDateiSystem {};
+
 // The system in force: the platform's own unless a test has set another.
 TSystem& System();
 // Sets the system in force; nullptr puts the platform's own back.
 void SetSystem(TSystem* system);
+
+// Each concern in force: the platform's own unless a test has set another.
+TKonsolenSystem& KonsolenSystem();
+TProzessSystem& ProzessSystem();
+TDateiSystem& DateiSystem();
 // The platform's own backend.
 TSystem& PlatformSystem();
 
