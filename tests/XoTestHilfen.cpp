@@ -24,7 +24,7 @@ TTempOrdner::TTempOrdner() {
     if (fs::create_directory(FNativ)) break;
   }
   uint32_t fehler = 0;
-  FPfad = System().GetFullPath(ZuU16(FNativ), fehler);
+  FPfad = DateiSystem().GetFullPath(ZuU16(FNativ), fehler);
   if (FPfad.empty() || FPfad.back() != u'\\') FPfad += u'\\';
 }
 

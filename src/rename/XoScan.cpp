@@ -62,14 +62,14 @@ bool IsPfadGueltig(std::u16string_view ordner) {
 }
 
 bool IsOrdnerDa(std::u16string_view ordner) {
-  int64_t a = System().GetAttribute(ordner, true);
+  int64_t a = DateiSystem().GetAttribute(ordner, true);
   return a != -1 && (a & faDirectory) != 0;
 }
 
 // Raises unless the folder may be listed with this pattern.
 void PruefeListung(std::u16string_view ordner, std::u16string_view muster) {
   uint32_t fehler = 0;
-  System().GetFullPath(ordner, fehler);
+  DateiSystem().GetFullPath(ordner, fehler);
   bool ok = IsMusterGueltig(muster) && (fehler == 0 || fehler == WinFehler::FileNotFound) &&
             IsPfadGueltig(ordner) && IsOrdnerDa(ordner);
   if (!ok) ListungFehler(ordner);
@@ -95,7 +95,7 @@ TListung ListeOrdner(std::u16string_view ordner, std::u16string_view muster) {
   uint32_t fehler = 0;
   std::u16string suchpfad(ordner);
   suchpfad += u'*';
-  if (!System().ListEintraege(suchpfad, l.Eintraege, fehler)) l.Eintraege.clear();
+  if (!DateiSystem().ListEintraege(suchpfad, l.Eintraege, fehler)) l.Eintraege.clear();
   l.Arten.reserve(l.Eintraege.size());
   for (const auto& e : l.Eintraege) l.Arten.push_back(ArtVon(e, m));
   return l;
@@ -144,9 +144,9 @@ struct TOrdnerTest {
 // the entry is a link, whose own attributes are not its target's.
 TOrdnerTest PruefeOrdner(std::u16string_view pfad) {
   uint32_t fehler = 0;
-  int64_t a = System().GetAttribute(pfad, false, &fehler);
+  int64_t a = DateiSystem().GetAttribute(pfad, false, &fehler);
   if (a == -1) return {!IsNichtDaFehler(fehler), AttributeUngelesen};
-  if (a & faReparsePoint) return {(a & faDirectory) && System().CanOpen(pfad), AttributeUngelesen};
+  if (a & faReparsePoint) return {(a & faDirectory) && DateiSystem().CanOpen(pfad), AttributeUngelesen};
   return {(a & faDirectory) != 0, a};
 }
 
@@ -178,7 +178,7 @@ bool ScanListung(std::u16string_view ordner, TListung& l, TRenameLog& log) {
   } catch (const EFehler&) {
     return false;
   }
-  std::u16string programm = System().GetProgrammPfad();
+  std::u16string programm = ProzessSystem().GetProgrammPfad();
   int64_t vorher = log.Umbenennungen();
   if (!RenameAlle(ordner, l, TArt::Ordner, programm, log)) return false;
   bool unveraendert = log.Umbenennungen() == vorher;

@@ -578,7 +578,7 @@ TEST_F(Win32Namen, NamesWithDotSpaceOrDeviceAreReachedExactly) {
   LegeDateiAn(p + u"cc.\\cc.txt", "innen");
   // Each name reaches its own entry: the attributes tell folder from file.
   auto istOrdner = [](const std::u16string& pfad) {
-    int64_t a = System().GetAttribute(pfad, false);
+    int64_t a = DateiSystem().GetAttribute(pfad, false);
     return a != -1 && (a & faDirectory) != 0;
   };
   EXPECT_TRUE(istOrdner(p + u"cc."));
