@@ -115,11 +115,9 @@ bool IsUngueltigerName(std::u16string_view name) {
 
 }  // namespace
 
-TFakeSystem::TFakeSystem(TSystem& weiter) : TSystemWeiterleitung(weiter), FVorher(&System()) {
-  SetSystem(this);
-}
+TFakeSystem::TFakeSystem() : FVorher(&DateiSystem()) { SetDateiSystem(this); }
 
-TFakeSystem::~TFakeSystem() { SetSystem(FVorher == &PlatformSystem() ? nullptr : FVorher); }
+TFakeSystem::~TFakeSystem() { SetDateiSystem(FVorher); }
 
 bool TFakeSystem::GleicherName(std::u16string_view a, std::u16string_view b) const {
   return GrossKleinEgal ? SameTextAscii(a, b) : a == b;
@@ -243,11 +241,6 @@ std::vector<std::u16string> TFakeSystem::Namen(std::u16string_view ordner) const
   if (TKnoten* k = Finde(ordner, true))
     for (auto& kind : k->Kinder) namen.push_back(kind->Name);
   return namen;
-}
-
-int TFakeSystem::GetEreignisAnzahl() {
-  ++Aufrufe.GetEreignisAnzahl;
-  return Ziel.GetEreignisAnzahl();
 }
 
 std::u16string TFakeSystem::GetFullPath(std::u16string_view pfad, uint32_t& fehler) {

@@ -1,8 +1,7 @@
 // An in-memory file system in the program's Windows view, for logic tests:
 // a tree of folders, files and links under drive letters, with a switch for
 // names that ignore letter case, attributes, files held by another run, and
-// counts of the calls made (faults come from a TStoerung over it). Console and text operations go on to another system (the
-// platform's, or a TTestKonsole), so output and keys work as usual.
+// counts of the calls made (faults come from a TStoerung over it).
 #pragma once
 
 #include <functional>
@@ -18,11 +17,11 @@
 #include "rename/XoLogdatei.h"
 #include "system/XoHilfen.h"
 
-class TFakeSystem : public TSystemWeiterleitung {
+class TFakeSystem : public TDateiSystem {
  public:
-  // Installs itself as the system in force; the destructor puts back the
-  // one that was in force before.
-  explicit TFakeSystem(TSystem& weiter = PlatformSystem());
+  // Installs itself as the file system in force; the destructor puts back
+  // the one that was in force before.
+  TFakeSystem();
   ~TFakeSystem() override;
 
   // --- Building and looking at the tree (full paths such as "C:\M\a.txt";
@@ -43,7 +42,6 @@ class TFakeSystem : public TSystemWeiterleitung {
 
   // --- Switches ------------------------------------------------------------
   bool GrossKleinEgal = true;                // names alike in a-z/A-Z
-  std::u16string ProgrammPfad = u"C:\\Bin\\umbenenner.exe";
   std::set<std::u16string> NeuVerboten;  // CanMoveEintrag refuses these new paths
   std::set<std::u16string> Gehalten;     // these files are held by another run
   bool AttributeVorMove = true;          // IsAttributeLoeschenVorMove: Windows' answer
@@ -53,8 +51,8 @@ class TFakeSystem : public TSystemWeiterleitung {
   // --- Counts of calls -----------------------------------------------------
   struct TAufrufe {
     int GetFullPath = 0, GetAttribute = 0, SetAttribute = 0, CanOpen = 0, ListEintraege = 0, MoveEintrag = 0,
-        DeleteDatei = 0, ReadDatei = 0, CreateDatei = 0, Write = 0, Truncate = 0, GetEreignisAnzahl = 0,
-        OpenDateiExklusiv = 0, Ersetze = 0, GetIdentitaet = 0;
+        DeleteDatei = 0, ReadDatei = 0, CreateDatei = 0, Write = 0, Truncate = 0, OpenDateiExklusiv = 0,
+        Ersetze = 0, GetIdentitaet = 0;
   } Aufrufe;
   // Every successful move, as "alt>neu".
   std::vector<std::u16string> Moves;
@@ -63,9 +61,7 @@ class TFakeSystem : public TSystemWeiterleitung {
   // Every GetAttribute call, as "pfad" followed by " (Link gefolgt)" when so.
   std::vector<std::u16string> AttributLesen;
 
-  // --- TSystem ---------------------------------------------------------------
-  int GetEreignisAnzahl() override;
-  std::u16string GetProgrammPfad() override { return ProgrammPfad; }
+  // --- TDateiSystem ---------------------------------------------------------
   std::u16string GetFullPath(std::u16string_view pfad, uint32_t& fehler) override;
   int64_t GetAttribute(std::u16string_view pfad, bool linkFolgen, uint32_t* fehler) override;
   bool SetAttribute(std::u16string_view pfad, uint32_t attribute) override;
@@ -99,15 +95,26 @@ class TFakeSystem : public TSystemWeiterleitung {
   void Entferne(TKnoten* k);
   bool GleicherName(std::u16string_view a, std::u16string_view b) const;
 
-  TSystem* FVorher;
+  TDateiSystem* FVorher;
   std::vector<std::unique_ptr<TKnoten>> FWurzeln;
   std::set<const TKnoten*> FGehalten;  // files held by OpenDateiExklusiv
 };
 
+// The process of a run in the fake: its program file is the one given, the
+// rest the platform's. While it lives it is the process in force.
+class TFakeProzess : public TProzessWeiterleitung {
+ public:
+  TFakeProzess() : TProzessWeiterleitung(PlatformSystem()) { SetProzessSystem(this); }
+  ~TFakeProzess() override { SetProzessSystem(nullptr); }
+  std::u16string GetProgrammPfad() override { return ProgrammPfad; }
+  std::u16string ProgrammPfad = u"C:\\Bin\\umbenenner.exe";
+};
+
 // One rename run in the fake: a recorded console with scripted keys, the
-// fake file system over it, a fault wrapper over that (without faults until
-// a test sets some), and the run state at its start values with both
-// lists, Bereich 3, the program in C:\Bin\ and its list and log file beside it.
+// fake process and file system, a fault wrapper over file system and
+// console (without faults until a test sets some), and the run state at its
+// start values with both lists, Bereich 3, the program in C:\Bin\ and its
+// list and log file beside it.
 class TFakeLauf {
  public:
   TFakeLauf();
@@ -120,8 +127,9 @@ class TFakeLauf {
   TRenameLog& Protokoll();
 
   TTestKonsole Konsole;
-  TFakeSystem Fs{Konsole};
-  TStoerung Stoerung{Fs};
+  TFakeProzess Prozess;
+  TFakeSystem Fs;
+  TStoerung Stoerung{Fs, Konsole};
   TStringList Log, Ersetz;
 
  private:

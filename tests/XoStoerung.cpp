@@ -30,9 +30,19 @@ class TStoerung::TDatei : public TSchreibDatei {
   TStoerung& FS;
 };
 
-TStoerung::TStoerung(TSystem& ziel) : TSystemWeiterleitung(ziel), FVorher(&System()) { SetSystem(this); }
+TStoerung::TStoerung(TDateiSystem& datei, TKonsolenSystem& konsole)
+    : TDateiWeiterleitung(datei),
+      TKonsolenWeiterleitung(konsole),
+      FDateiVorher(&DateiSystem()),
+      FKonsoleVorher(&KonsolenSystem()) {
+  SetDateiSystem(this);
+  SetKonsolenSystem(this);
+}
 
-TStoerung::~TStoerung() { SetSystem(FVorher == &PlatformSystem() ? nullptr : FVorher); }
+TStoerung::~TStoerung() {
+  SetDateiSystem(FDateiVorher);
+  SetKonsolenSystem(FKonsoleVorher);
+}
 
 void TStoerung::Einmal(TStoerArt art, int n) { FArten[Index(art)].Einmal.insert(n); }
 
@@ -55,7 +65,7 @@ uint32_t TStoerung::Zaehle(TStoerArt art, std::u16string_view pfad) {
 
 uint32_t TStoerung::WriteAusgabe(std::u16string_view text) {
   if (uint32_t f = Zaehle(TStoerArt::Ausgabe)) return f;
-  return Ziel.WriteAusgabe(text);
+  return KonsolenZiel.WriteAusgabe(text);
 }
 
 int64_t TStoerung::GetAttribute(std::u16string_view pfad, bool linkFolgen, uint32_t* fehler) {
@@ -63,17 +73,17 @@ int64_t TStoerung::GetAttribute(std::u16string_view pfad, bool linkFolgen, uint3
     if (fehler) *fehler = f;
     return -1;
   }
-  return Ziel.GetAttribute(pfad, linkFolgen, fehler);
+  return DateiZiel.GetAttribute(pfad, linkFolgen, fehler);
 }
 
 bool TStoerung::SetAttribute(std::u16string_view pfad, uint32_t attribute) {
-  return !Zaehle(TStoerArt::AttributSetzen, pfad) && Ziel.SetAttribute(pfad, attribute);
+  return !Zaehle(TStoerArt::AttributSetzen, pfad) && DateiZiel.SetAttribute(pfad, attribute);
 }
 
 bool TStoerung::ListEintraege(std::u16string_view suchpfad, std::vector<TVerzeichnisEintrag>& eintraege,
                               uint32_t& fehler) {
   if ((fehler = Zaehle(TStoerArt::Liste, ExtractFilePath(suchpfad)))) return false;
-  return Ziel.ListEintraege(suchpfad, eintraege, fehler);
+  return DateiZiel.ListEintraege(suchpfad, eintraege, fehler);
 }
 
 bool TStoerung::MoveEintrag(std::u16string_view alt, std::u16string_view neu, uint32_t* fehler) {
@@ -81,22 +91,22 @@ bool TStoerung::MoveEintrag(std::u16string_view alt, std::u16string_view neu, ui
     if (fehler) *fehler = f;
     return false;
   }
-  return Ziel.MoveEintrag(alt, neu, fehler);
+  return DateiZiel.MoveEintrag(alt, neu, fehler);
 }
 
 uint32_t TStoerung::ReadDatei(std::u16string_view pfad, std::string& inhalt) {
   if (uint32_t f = Zaehle(TStoerArt::Lesen, pfad)) return f;
-  return Ziel.ReadDatei(pfad, inhalt);
+  return DateiZiel.ReadDatei(pfad, inhalt);
 }
 
 std::unique_ptr<TSchreibDatei> TStoerung::CreateDatei(std::u16string_view pfad, uint32_t& fehler) {
   if ((fehler = Zaehle(TStoerArt::Anlegen, pfad))) return nullptr;
-  auto echt = Ziel.CreateDatei(pfad, fehler);
+  auto echt = DateiZiel.CreateDatei(pfad, fehler);
   return echt ? std::make_unique<TDatei>(std::move(echt), *this) : nullptr;
 }
 
 std::unique_ptr<TSchreibDatei> TStoerung::OpenDateiExklusiv(std::u16string_view pfad, uint32_t& fehler) {
   if ((fehler = Zaehle(TStoerArt::Exklusiv, pfad))) return nullptr;
-  auto echt = Ziel.OpenDateiExklusiv(pfad, fehler);
+  auto echt = DateiZiel.OpenDateiExklusiv(pfad, fehler);
   return echt ? std::make_unique<TDatei>(std::move(echt), *this) : nullptr;
 }

@@ -1,8 +1,8 @@
-// Faults in single operations of another system, the fake or the platform's
-// own: the n-th call of a kind fails once, or every call from the n-th on,
-// or every call of a kind on one path. Files it hands out are wrapped too,
-// so that their writes, cuts and replacements can fail. While it lives it
-// is the system in force.
+// Faults in single operations of another file system and console, the fake
+// or the platform's own: the n-th call of a kind fails once, or every call
+// from the n-th on, or every call of a kind on one path. Files it hands out
+// are wrapped too, so that their writes, cuts and replacements can fail.
+// While it lives it is the file system and the console in force.
 #pragma once
 
 #include <array>
@@ -27,9 +27,9 @@ enum class TStoerArt {
   Anzahl_
 };
 
-class TStoerung : public TSystemWeiterleitung {
+class TStoerung : public TDateiWeiterleitung, public TKonsolenWeiterleitung {
  public:
-  explicit TStoerung(TSystem& ziel);
+  TStoerung(TDateiSystem& datei, TKonsolenSystem& konsole);
   ~TStoerung() override;
 
   // The n-th call of the kind (counted from 1) fails, the one after it not.
@@ -72,5 +72,6 @@ class TStoerung : public TSystemWeiterleitung {
   uint32_t Zaehle(TStoerArt art, std::u16string_view pfad = {});
 
   std::array<TArt, static_cast<size_t>(TStoerArt::Anzahl_)> FArten;
-  TSystem* FVorher;
+  TDateiSystem* FDateiVorher;
+  TKonsolenSystem* FKonsoleVorher;
 };

@@ -241,68 +241,89 @@ class TDateiSystem {
 // One backend per platform implements every concern.
 class TSystem : public TKonsolenSystem, public TProzessSystem, public TDateiSystem {};
 
-// The system in force: the platform's own unless a test has set another.
-TSystem& System();
-// Sets the system in force; nullptr puts the platform's own back.
-void SetSystem(TSystem* system);
-
 // Each concern in force: the platform's own unless a test has set another.
 TKonsolenSystem& KonsolenSystem();
 TProzessSystem& ProzessSystem();
 TDateiSystem& DateiSystem();
+// Sets one concern in force; nullptr puts the platform's own back.
+void SetKonsolenSystem(TKonsolenSystem* system);
+void SetProzessSystem(TProzessSystem* system);
+void SetDateiSystem(TDateiSystem* system);
+// Sets every concern to one system; nullptr puts the platform's own back.
+void SetSystem(TSystem* system);
 // The platform's own backend.
 TSystem& PlatformSystem();
 
 // Prepares the platform backend with the arguments of main(); called first.
 void InitPlatform(int argc, char** argv);
 
-// Forwards every operation to another system; a test derives from it and
-// overrides the one operation it wants to fail.
-class TSystemWeiterleitung : public TSystem {
+// Forward every operation of a concern to another system; a test derives
+// from one (or more) and overrides the operations it stands for.
+class TKonsolenWeiterleitung : public TKonsolenSystem {
  public:
-  explicit TSystemWeiterleitung(TSystem& ziel) : Ziel(ziel) {}
-  bool GetKonsolenInfo(TKonsolenInfo& info) override { return Ziel.GetKonsolenInfo(info); }
-  bool GetKonsolenModus(TKanal k, uint32_t& m) override { return Ziel.GetKonsolenModus(k, m); }
-  bool SetKonsolenModus(TKanal k, uint32_t m) override { return Ziel.SetKonsolenModus(k, m); }
-  uint32_t WriteAusgabe(std::u16string_view t) override { return Ziel.WriteAusgabe(t); }
-  int GetEreignisAnzahl() override { return Ziel.GetEreignisAnzahl(); }
-  bool ReadEreignis(TEingabeEreignis& e) override { return Ziel.ReadEreignis(e); }
-  void Beep() override { Ziel.Beep(); }
-  std::u16string GetProgrammPfad() override { return Ziel.GetProgrammPfad(); }
-  TArgumente GetArgumente() override { return Ziel.GetArgumente(); }
-  uint32_t SetFehlermodus(uint32_t m) override { return Ziel.SetFehlermodus(m); }
-  TDatumsNamen GetDatumsNamen() override { return Ziel.GetDatumsNamen(); }
-  void UpperCase(std::u16string& t) override { Ziel.UpperCase(t); }
-  std::string EncodeAnsi(std::u16string_view t) override { return Ziel.EncodeAnsi(t); }
-  std::u16string DecodeAnsi(std::string_view b) override { return Ziel.DecodeAnsi(b); }
-  bool IsAnsiUtf8() override { return Ziel.IsAnsiUtf8(); }
-  std::u16string DecodeCodepage(uint32_t cp, std::string_view b) override { return Ziel.DecodeCodepage(cp, b); }
-  std::u16string GetFullPath(std::u16string_view p, uint32_t& f) override { return Ziel.GetFullPath(p, f); }
-  int64_t GetAttribute(std::u16string_view p, bool l, uint32_t* f) override { return Ziel.GetAttribute(p, l, f); }
-  bool SetAttribute(std::u16string_view p, uint32_t a) override { return Ziel.SetAttribute(p, a); }
-  bool CanOpen(std::u16string_view p) override { return Ziel.CanOpen(p); }
-  bool ListEintraege(std::u16string_view s, std::vector<TVerzeichnisEintrag>& e, uint32_t& f) override {
-    return Ziel.ListEintraege(s, e, f);
-  }
-  bool MoveEintrag(std::u16string_view a, std::u16string_view n, uint32_t* f) override {
-    return Ziel.MoveEintrag(a, n, f);
-  }
-  bool CanMoveEintrag(std::u16string_view a, std::u16string_view n) override { return Ziel.CanMoveEintrag(a, n); }
-  bool DeleteDatei(std::u16string_view p) override { return Ziel.DeleteDatei(p); }
-  int64_t GetLaufwerkGroesse(std::u16string_view w) override { return Ziel.GetLaufwerkGroesse(w); }
-  uint32_t ReadDatei(std::u16string_view p, std::string& i) override { return Ziel.ReadDatei(p, i); }
-  std::unique_ptr<TSchreibDatei> CreateDatei(std::u16string_view p, uint32_t& f) override {
-    return Ziel.CreateDatei(p, f);
-  }
-  std::unique_ptr<TSchreibDatei> OpenDateiExklusiv(std::u16string_view p, uint32_t& f) override {
-    return Ziel.OpenDateiExklusiv(p, f);
-  }
-  bool IsDateiGehalten(std::u16string_view p) override { return Ziel.IsDateiGehalten(p); }
-  bool GetIdentitaet(std::u16string_view p, bool l, TDateiIdentitaet& i) override {
-    return Ziel.GetIdentitaet(p, l, i);
-  }
-  bool IsAttributeLoeschenVorMove() override { return Ziel.IsAttributeLoeschenVorMove(); }
+  explicit TKonsolenWeiterleitung(TKonsolenSystem& ziel) : KonsolenZiel(ziel) {}
+  bool GetKonsolenInfo(TKonsolenInfo& info) override { return KonsolenZiel.GetKonsolenInfo(info); }
+  bool GetKonsolenModus(TKanal k, uint32_t& m) override { return KonsolenZiel.GetKonsolenModus(k, m); }
+  bool SetKonsolenModus(TKanal k, uint32_t m) override { return KonsolenZiel.SetKonsolenModus(k, m); }
+  uint32_t WriteAusgabe(std::u16string_view t) override { return KonsolenZiel.WriteAusgabe(t); }
+  int GetEreignisAnzahl() override { return KonsolenZiel.GetEreignisAnzahl(); }
+  bool ReadEreignis(TEingabeEreignis& e) override { return KonsolenZiel.ReadEreignis(e); }
+  void Beep() override { KonsolenZiel.Beep(); }
 
  protected:
-  TSystem& Ziel;
+  TKonsolenSystem& KonsolenZiel;
+};
+
+class TProzessWeiterleitung : public TProzessSystem {
+ public:
+  explicit TProzessWeiterleitung(TProzessSystem& ziel) : ProzessZiel(ziel) {}
+  std::u16string GetProgrammPfad() override { return ProzessZiel.GetProgrammPfad(); }
+  TArgumente GetArgumente() override { return ProzessZiel.GetArgumente(); }
+  uint32_t SetFehlermodus(uint32_t m) override { return ProzessZiel.SetFehlermodus(m); }
+  TDatumsNamen GetDatumsNamen() override { return ProzessZiel.GetDatumsNamen(); }
+  void UpperCase(std::u16string& t) override { ProzessZiel.UpperCase(t); }
+  std::string EncodeAnsi(std::u16string_view t) override { return ProzessZiel.EncodeAnsi(t); }
+  std::u16string DecodeAnsi(std::string_view b) override { return ProzessZiel.DecodeAnsi(b); }
+  bool IsAnsiUtf8() override { return ProzessZiel.IsAnsiUtf8(); }
+  std::u16string DecodeCodepage(uint32_t cp, std::string_view b) override {
+    return ProzessZiel.DecodeCodepage(cp, b);
+  }
+
+ protected:
+  TProzessSystem& ProzessZiel;
+};
+
+class TDateiWeiterleitung : public TDateiSystem {
+ public:
+  explicit TDateiWeiterleitung(TDateiSystem& ziel) : DateiZiel(ziel) {}
+  std::u16string GetFullPath(std::u16string_view p, uint32_t& f) override { return DateiZiel.GetFullPath(p, f); }
+  int64_t GetAttribute(std::u16string_view p, bool l, uint32_t* f) override { return DateiZiel.GetAttribute(p, l, f); }
+  bool SetAttribute(std::u16string_view p, uint32_t a) override { return DateiZiel.SetAttribute(p, a); }
+  bool CanOpen(std::u16string_view p) override { return DateiZiel.CanOpen(p); }
+  bool ListEintraege(std::u16string_view s, std::vector<TVerzeichnisEintrag>& e, uint32_t& f) override {
+    return DateiZiel.ListEintraege(s, e, f);
+  }
+  bool MoveEintrag(std::u16string_view a, std::u16string_view n, uint32_t* f) override {
+    return DateiZiel.MoveEintrag(a, n, f);
+  }
+  bool CanMoveEintrag(std::u16string_view a, std::u16string_view n) override {
+    return DateiZiel.CanMoveEintrag(a, n);
+  }
+  bool DeleteDatei(std::u16string_view p) override { return DateiZiel.DeleteDatei(p); }
+  int64_t GetLaufwerkGroesse(std::u16string_view w) override { return DateiZiel.GetLaufwerkGroesse(w); }
+  uint32_t ReadDatei(std::u16string_view p, std::string& i) override { return DateiZiel.ReadDatei(p, i); }
+  std::unique_ptr<TSchreibDatei> CreateDatei(std::u16string_view p, uint32_t& f) override {
+    return DateiZiel.CreateDatei(p, f);
+  }
+  std::unique_ptr<TSchreibDatei> OpenDateiExklusiv(std::u16string_view p, uint32_t& f) override {
+    return DateiZiel.OpenDateiExklusiv(p, f);
+  }
+  bool IsDateiGehalten(std::u16string_view p) override { return DateiZiel.IsDateiGehalten(p); }
+  bool GetIdentitaet(std::u16string_view p, bool l, TDateiIdentitaet& i) override {
+    return DateiZiel.GetIdentitaet(p, l, i);
+  }
+  bool IsAttributeLoeschenVorMove() override { return DateiZiel.IsAttributeLoeschenVorMove(); }
+
+ protected:
+  TDateiSystem& DateiZiel;
 };

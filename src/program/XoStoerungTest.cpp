@@ -29,7 +29,7 @@ struct TProgrammTeil {
 
 class TStoerSystem : public TProgrammTeil, public TStoerung {
  public:
-  TStoerSystem() : TStoerung(Programm) {}
+  TStoerSystem() : TStoerung(Programm, Programm) {}
 
   // Every move from this path fails.
   void ScheitereVon(const std::u16string& alt) {

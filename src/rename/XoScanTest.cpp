@@ -99,7 +99,7 @@ TEST_F(ScanTest, OwnFilesStayByAsciiComparison) {
     if (f.Wert)
       *f.Wert = f.Gesetzt;
     else
-      lauf.Fs.ProgrammPfad = f.Gesetzt;
+      lauf.Prozess.ProgrammPfad = f.Gesetzt;
     ScanOrdner(u"C:\\M\\", lauf.Protokoll());
     EXPECT_EQ(lauf.Fs.Existiert(std::u16string(u"C:\\M\\") + f.Datei), f.Bleibt);
     EXPECT_EQ(AnzahlDateien, f.Bleibt ? 0 : 1);
@@ -291,7 +291,7 @@ TEST_F(ScanTest, EscIsAskedBeforeEveryEntryAndEverySubfolder) {
   Lauf.Paar(u"a", u"z");
   ScanOrdnerRekursiv(u"C:\\M\\", Lauf.Protokoll());
   // a.txt, b.txt; before S1; S1\a.txt; before S2. An empty list polls nothing.
-  EXPECT_EQ(Fs.Aufrufe.GetEreignisAnzahl, 5);
+  EXPECT_EQ(Lauf.Konsole.EreignisAbfragen, 5);
   EXPECT_FALSE(Abbruch);
 }
 

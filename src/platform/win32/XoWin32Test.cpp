@@ -512,7 +512,8 @@ void Leere(const std::u16string& ordner) {
 class Win32Namen : public ::testing::Test {
  protected:
   Win32Namen() {
-    SetSystem(&Lauf.Konsole);
+    SetDateiSystem(&PlatformSystem());
+    SetProzessSystem(&PlatformSystem());
     Logdatei = L.Pfad() + u"r.log";
     Listendatei = L.Pfad() + u"liste.dat";
   }
