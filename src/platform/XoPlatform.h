@@ -237,7 +237,6 @@ class TDateiSystem {
   virtual bool IsAttributeLoeschenVorMove() = 0;
 };
 
-
 // One backend per platform implements every concern.
 class TSystem : public TKonsolenSystem, public TProzessSystem, public TDateiSystem {};
 
