@@ -15,10 +15,21 @@ inline std::u16string FuzzText(const uint8_t* daten, size_t groesse) {
   return text;
 }
 
-class TFuzzSystem : public TSystemWeiterleitung {
+class TFuzzSystem : public TKonsolenWeiterleitung, public TProzessWeiterleitung, public TDateiWeiterleitung {
  public:
-  TFuzzSystem() : TSystemWeiterleitung(PlatformSystem()) { SetSystem(this); }
-  ~TFuzzSystem() override { SetSystem(nullptr); }
+  TFuzzSystem()
+      : TKonsolenWeiterleitung(PlatformSystem()),
+        TProzessWeiterleitung(PlatformSystem()),
+        TDateiWeiterleitung(PlatformSystem()) {
+    SetKonsolenSystem(this);
+    SetProzessSystem(this);
+    SetDateiSystem(this);
+  }
+  ~TFuzzSystem() override {
+    SetKonsolenSystem(nullptr);
+    SetProzessSystem(nullptr);
+    SetDateiSystem(nullptr);
+  }
   uint32_t WriteAusgabe(std::u16string_view) override { return 0; }
   void Beep() override {}
   int GetEreignisAnzahl() override { return -1; }

@@ -43,7 +43,6 @@ class TFakeSystem::TSchreiber : public TSchreibDatei {
   uint32_t Ersetze(std::u16string_view ziel) override {
     ++FFs.Aufrufe.Ersetze;
     if (!FKnoten) return WinFehler::NotSupported;
-    if (FFs.ErsetzFehler.count(std::u16string(ziel))) return WinFehler::AccessDenied;
     TKnoten* ordner = FFs.Finde(ExtractFilePath(ziel), true);
     if (!ordner || !ordner->IstOrdner) return WinFehler::PathNotFound;
     TKnoten* da = FFs.Kind(ordner, ExtractFileName(ziel));
@@ -66,17 +65,12 @@ class TFakeSystem::TSchreiber : public TSchreibDatei {
     return 0;
   }
   uint32_t Write(std::string_view bytes) override {
-    int n = ++FFs.Aufrufe.Write;
-    if (FFs.WriteFehler.count(n)) {
-      FInhalt->append(bytes.substr(0, std::min(bytes.size(), FFs.WriteTeil)));
-      return WinFehler::DiskFull;
-    }
+    ++FFs.Aufrufe.Write;
     FInhalt->append(bytes);
     return 0;
   }
   uint32_t Truncate(uint64_t laenge) override {
-    int n = ++FFs.Aufrufe.Truncate;
-    if (FFs.TruncateFehler.count(n)) return WinFehler::AccessDenied;
+    ++FFs.Aufrufe.Truncate;
     if (laenge < FInhalt->size()) FInhalt->resize(laenge);
     return 0;
   }
@@ -122,11 +116,9 @@ bool IsUngueltigerName(std::u16string_view name) {
 
 }  // namespace
 
-TFakeSystem::TFakeSystem(TSystem& weiter) : TSystemWeiterleitung(weiter), FVorher(&System()) {
-  SetSystem(this);
-}
+TFakeSystem::TFakeSystem() : FVorher(&DateiSystem()) { SetDateiSystem(this); }
 
-TFakeSystem::~TFakeSystem() { SetSystem(FVorher == &PlatformSystem() ? nullptr : FVorher); }
+TFakeSystem::~TFakeSystem() { SetDateiSystem(FVorher); }
 
 bool TFakeSystem::GleicherName(std::u16string_view a, std::u16string_view b) const {
   return GrossKleinEgal ? SameTextAscii(a, b) : a == b;
@@ -252,15 +244,6 @@ std::vector<std::u16string> TFakeSystem::Namen(std::u16string_view ordner) const
   return namen;
 }
 
-int TFakeSystem::GetEreignisAnzahl() {
-  ++Aufrufe.GetEreignisAnzahl;
-  return Ziel.GetEreignisAnzahl();
-}
-
-uint32_t TFakeSystem::WriteAusgabe(std::u16string_view text) {
-  return AusgabeFehler ? WinFehler::InvalidHandle : Ziel.WriteAusgabe(text);
-}
-
 std::u16string TFakeSystem::GetFullPath(std::u16string_view pfad, uint32_t& fehler) {
   ++Aufrufe.GetFullPath;
   fehler = 0;
@@ -280,10 +263,6 @@ std::u16string TFakeSystem::GetFullPath(std::u16string_view pfad, uint32_t& fehl
 int64_t TFakeSystem::GetAttribute(std::u16string_view pfad, bool linkFolgen, uint32_t* fehler) {
   ++Aufrufe.GetAttribute;
   AttributLesen.push_back(std::u16string(pfad) + (linkFolgen ? u" (Link gefolgt)" : u""));
-  if (AttributFehler.count(std::u16string(pfad))) {
-    if (fehler) *fehler = WinFehler::AccessDenied;
-    return -1;
-  }
   TKnoten* k = Finde(pfad, linkFolgen, fehler);
   return k ? int64_t(k->Gelesen()) : -1;
 }
@@ -312,10 +291,6 @@ bool TFakeSystem::ListEintraegeEinzeln(std::u16string_view suchpfad,
     fehler = WinFehler::PathNotFound;
     return false;
   }
-  if (ListFehler.count(ordnerPfad)) {
-    fehler = WinFehler::AccessDenied;
-    return false;
-  }
   bool eins = false;
   auto gib = [&](std::u16string_view name, const TKnoten& k) {
     if (!PasstPlatzhalter(name, muster, GrossKleinEgal)) return;
@@ -341,7 +316,6 @@ bool TFakeSystem::MoveEintrag(std::u16string_view alt, std::u16string_view neu, 
     if (fehler) *fehler = f;
     return false;
   };
-  if (MoveFehler.count(std::u16string(alt))) return fehlschlag(WinFehler::SharingViolation);
   TKnoten* k = Finde(alt, false, fehler);
   if (!k || !k->Eltern) return fehlschlag(WinFehler::FileNotFound);
   std::u16string name = ExtractFileName(neu);
@@ -381,7 +355,6 @@ int64_t TFakeSystem::GetLaufwerkGroesse(std::u16string_view wurzel) {
 
 uint32_t TFakeSystem::ReadDatei(std::u16string_view pfad, std::string& inhalt) {
   ++Aufrufe.ReadDatei;
-  if (LeseFehler.count(std::u16string(pfad))) return WinFehler::AccessDenied;
   uint32_t fehler = 0;
   TKnoten* k = Finde(pfad, true, &fehler);
   if (!k) return fehler;
@@ -399,7 +372,7 @@ std::unique_ptr<TLeseDatei> TFakeSystem::OpenLeseDatei(std::u16string_view pfad,
     uint32_t Lies(uint64_t offset, size_t anzahl, std::string& bytes) override {
       bytes.clear();
       FFs.GroessterLeseteil = std::max(FFs.GroessterLeseteil, anzahl);
-      if (FFs.LiesFehler.count(++FFs.Aufrufe.Lies)) return WinFehler::ReadFault;
+      ++FFs.Aufrufe.Lies;
       if (offset < FInhalt.size()) bytes = FInhalt.substr(size_t(offset), anzahl);
       return 0;
     }
@@ -418,10 +391,6 @@ std::unique_ptr<TLeseDatei> TFakeSystem::OpenLeseDatei(std::u16string_view pfad,
 std::unique_ptr<TSchreibDatei> TFakeSystem::CreateDatei(std::u16string_view pfad, uint32_t& fehler) {
   ++Aufrufe.CreateDatei;
   fehler = 0;
-  if (CreateFehler.count(std::u16string(pfad))) {
-    fehler = WinFehler::AccessDenied;
-    return nullptr;
-  }
   TKnoten* k = Finde(pfad, true, &fehler);
   if (k && (k->IstOrdner || (k->Attribute & faReadOnly))) {
     fehler = WinFehler::AccessDenied;
@@ -447,10 +416,6 @@ TFakeSystem::TKnoten* TFakeSystem::NeueDatei(std::u16string_view pfad, uint32_t&
 std::unique_ptr<TSchreibDatei> TFakeSystem::OpenDateiExklusiv(std::u16string_view pfad, uint32_t& fehler) {
   ++Aufrufe.OpenDateiExklusiv;
   fehler = 0;
-  if (CreateFehler.count(std::u16string(pfad))) {
-    fehler = WinFehler::AccessDenied;
-    return nullptr;
-  }
   TKnoten* k = Finde(pfad, true, &fehler);
   if (k && (Gehalten.count(std::u16string(pfad)) || FGehalten.count(k))) {
     fehler = WinFehler::SharingViolation;

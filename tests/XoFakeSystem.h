@@ -1,8 +1,7 @@
 // An in-memory file system in the program's Windows view, for logic tests:
 // a tree of folders, files and links under drive letters, with a switch for
-// names that ignore letter case, attributes, chosen failures, and counts of
-// the calls made. Console and text operations go on to another system (the
-// platform's, or a TTestKonsole), so output and keys work as usual.
+// names that ignore letter case, attributes, files held by another run, and
+// counts of the calls made (faults come from a TStoerung over it).
 #pragma once
 
 #include <functional>
@@ -12,16 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "XoStoerung.h"
 #include "XoTestHilfen.h"
 #include "platform/XoPlatform.h"
 #include "rename/XoLogdatei.h"
 #include "system/XoHilfen.h"
 
-class TFakeSystem : public TSystemWeiterleitung {
+class TFakeSystem : public TDateiSystem {
  public:
-  // Installs itself as the system in force; the destructor puts back the
-  // one that was in force before.
-  explicit TFakeSystem(TSystem& weiter = PlatformSystem());
+  // Installs itself as the file system in force; the destructor puts back
+  // the one that was in force before.
+  TFakeSystem();
   ~TFakeSystem() override;
 
   // --- Building and looking at the tree (full paths such as "C:\M\a.txt";
@@ -42,29 +42,17 @@ class TFakeSystem : public TSystemWeiterleitung {
 
   // --- Switches ------------------------------------------------------------
   bool GrossKleinEgal = true;                // names alike in a-z/A-Z
-  std::u16string ProgrammPfad = u"C:\\Bin\\umbenenner.exe";
-  std::set<std::u16string> MoveFehler;       // moves from these paths fail
-  std::set<std::u16string> NeuVerboten;      // CanMoveEintrag refuses these new paths
-  std::set<std::u16string> ListFehler;       // listings of these folders are denied
-  std::set<std::u16string> AttributFehler;   // attribute reads of these paths are denied
-  std::set<std::u16string> LeseFehler;       // these files cannot be read
-  std::set<int> LiesFehler;  // these reads of OpenLeseDatei files (counted from 1) fail
-  std::set<std::u16string> CreateFehler;     // these files cannot be created
-  std::set<int> WriteFehler;     // these Write calls (counted from 1) fail
-  size_t WriteTeil = 0;          // bytes of a failing write that land in the file
-  std::set<int> TruncateFehler;  // these Truncate calls fail
-  std::set<std::u16string> Gehalten;      // these files are held by another run
-  std::set<std::u16string> ErsetzFehler;  // an Ersetze onto these paths fails
-  bool AttributeVorMove = true;  // IsAttributeLoeschenVorMove: Windows' answer
-  bool MoveAntwortet = true;     // with exact names, the move may answer whether a name is free
-  bool AusgabeFehler = false;    // console output fails
+  std::set<std::u16string> NeuVerboten;  // CanMoveEintrag refuses these new paths
+  std::set<std::u16string> Gehalten;     // these files are held by another run
+  bool AttributeVorMove = true;          // IsAttributeLoeschenVorMove: Windows' answer
+  bool MoveAntwortet = true;             // with exact names, the move may answer whether a name is free
   // Called before every move attempt, and after every successful move.
   std::function<void(std::u16string_view alt, std::u16string_view neu)> VorMove, NachMove;
 
   // --- Counts of calls -----------------------------------------------------
   struct TAufrufe {
     int GetFullPath = 0, GetAttribute = 0, SetAttribute = 0, CanOpen = 0, ListEintraege = 0, MoveEintrag = 0,
-        DeleteDatei = 0, ReadDatei = 0, CreateDatei = 0, Write = 0, Truncate = 0, GetEreignisAnzahl = 0,
+        DeleteDatei = 0, ReadDatei = 0, CreateDatei = 0, Write = 0, Truncate = 0,
         OpenDateiExklusiv = 0, Ersetze = 0, GetIdentitaet = 0, OpenLeseDatei = 0, Lies = 0;
   } Aufrufe;
   size_t GroessterLeseteil = 0;  // the most bytes one read of an OpenLeseDatei file asked for
@@ -75,10 +63,7 @@ class TFakeSystem : public TSystemWeiterleitung {
   // Every GetAttribute call, as "pfad" followed by " (Link gefolgt)" when so.
   std::vector<std::u16string> AttributLesen;
 
-  // --- TSystem ---------------------------------------------------------------
-  int GetEreignisAnzahl() override;
-  uint32_t WriteAusgabe(std::u16string_view text) override;
-  std::u16string GetProgrammPfad() override { return ProgrammPfad; }
+  // --- TDateiSystem ---------------------------------------------------------
   std::u16string GetFullPath(std::u16string_view pfad, uint32_t& fehler) override;
   int64_t GetAttribute(std::u16string_view pfad, bool linkFolgen, uint32_t* fehler) override;
   bool SetAttribute(std::u16string_view pfad, uint32_t attribute) override;
@@ -114,14 +99,26 @@ class TFakeSystem : public TSystemWeiterleitung {
   void Entferne(TKnoten* k);
   bool GleicherName(std::u16string_view a, std::u16string_view b) const;
 
-  TSystem* FVorher;
+  TDateiSystem* FVorher;
   std::vector<std::unique_ptr<TKnoten>> FWurzeln;
   std::set<const TKnoten*> FGehalten;  // files held by OpenDateiExklusiv
 };
 
+// The process of a run in the fake: its program file is the one given, the
+// rest the platform's. While it lives it is the process in force.
+class TFakeProzess : public TProzessWeiterleitung {
+ public:
+  TFakeProzess() : TProzessWeiterleitung(PlatformSystem()) { SetProzessSystem(this); }
+  ~TFakeProzess() override { SetProzessSystem(nullptr); }
+  std::u16string GetProgrammPfad() override { return ProgrammPfad; }
+  std::u16string ProgrammPfad = u"C:\\Bin\\umbenenner.exe";
+};
+
 // One rename run in the fake: a recorded console with scripted keys, the
-// fake file system over it, and the run state at its start values with both
-// lists, Bereich 3, the program in C:\Bin\ and its list and log file beside it.
+// fake process and file system, a fault wrapper over file system and
+// console (without faults until a test sets some), and the run state at its
+// start values with both lists, Bereich 3, the program in C:\Bin\ and its
+// list and log file beside it.
 class TFakeLauf {
  public:
   TFakeLauf();
@@ -139,7 +136,9 @@ class TFakeLauf {
   void LogSchliessen() { FProtokoll.reset(); }
 
   TTestKonsole Konsole;
-  TFakeSystem Fs{Konsole};
+  TFakeProzess Prozess;
+  TFakeSystem Fs;
+  TStoerung Stoerung{Fs, Konsole};
   TStringList Ersetz;
 
  private:

@@ -24,7 +24,7 @@ TTempOrdner::TTempOrdner() {
     if (fs::create_directory(FNativ)) break;
   }
   uint32_t fehler = 0;
-  FPfad = System().GetFullPath(ZuU16(FNativ), fehler);
+  FPfad = DateiSystem().GetFullPath(ZuU16(FNativ), fehler);
   if (FPfad.empty() || FPfad.back() != u'\\') FPfad += u'\\';
 }
 
@@ -75,16 +75,19 @@ std::vector<std::u16string> TTempOrdner::Baum() const {
   return baum;
 }
 
-TTestKonsole::TTestKonsole() : TSystemWeiterleitung(PlatformSystem()) { SetSystem(this); }
+TTestKonsole::TTestKonsole() : TKonsolenWeiterleitung(PlatformSystem()) { SetKonsolenSystem(this); }
 
-TTestKonsole::~TTestKonsole() { SetSystem(nullptr); }
+TTestKonsole::~TTestKonsole() { SetKonsolenSystem(nullptr); }
 
 uint32_t TTestKonsole::WriteAusgabe(std::u16string_view text) {
   Ausgabe += text;
   return 0;
 }
 
-int TTestKonsole::GetEreignisAnzahl() { return EingabeIstKonsole ? static_cast<int>(Ereignisse.size()) : -1; }
+int TTestKonsole::GetEreignisAnzahl() {
+  ++EreignisAbfragen;
+  return EingabeIstKonsole ? static_cast<int>(Ereignisse.size()) : -1;
+}
 
 bool TTestKonsole::ReadEreignis(TEingabeEreignis& ereignis) {
   if (!EingabeIstKonsole || Ereignisse.empty()) return false;

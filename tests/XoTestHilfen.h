@@ -31,8 +31,9 @@ class TTempOrdner {
 };
 
 // Records console output and beeps, and plays back scripted key events.
-// Without scripted events standard input counts as no console.
-class TTestKonsole : public TSystemWeiterleitung {
+// Without scripted events standard input counts as no console. While it
+// lives it is the console in force.
+class TTestKonsole : public TKonsolenWeiterleitung {
  public:
   TTestKonsole();
   ~TTestKonsole() override;
@@ -45,6 +46,7 @@ class TTestKonsole : public TSystemWeiterleitung {
   // Console output; every beep shows as "<BEEP>" where it sounded.
   std::u16string Ausgabe;
   int Beeps = 0;
+  int EreignisAbfragen = 0;  // GetEreignisAnzahl calls
   bool EingabeIstKonsole = false;
   std::deque<TEingabeEreignis> Ereignisse;
 

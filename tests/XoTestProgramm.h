@@ -1,5 +1,6 @@
 // A test system for the program driver: recorded console (TTestKonsole),
 // plus the process arguments, the program file and drives that do not answer.
+// While it lives it is the console, the process and the file system in force.
 #pragma once
 
 #include <string>
@@ -7,8 +8,11 @@
 
 #include "XoTestHilfen.h"
 
-class TProgrammSystem : public TTestKonsole {
+class TProgrammSystem : public TTestKonsole, public TProzessWeiterleitung, public TDateiWeiterleitung {
  public:
+  TProgrammSystem();
+  ~TProgrammSystem() override;
+
   TArgumente Argumente;
   // Empty: the platform's own program path.
   std::u16string ProgrammPfad;

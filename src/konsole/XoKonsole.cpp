@@ -21,12 +21,12 @@ const char16_t* const Internet = u"https://www.example.org";
 
 void AendereModusBit(TKanal kanal, bool setzen) {
   uint32_t modus = 0;
-  if (!System().GetKonsolenModus(kanal, modus)) return;
+  if (!KonsolenSystem().GetKonsolenModus(kanal, modus)) return;
   modus = setzen ? (modus | KonsolenModusVerarbeitet) : (modus ^ KonsolenModusVerarbeitet);
-  System().SetKonsolenModus(kanal, modus);
+  KonsolenSystem().SetKonsolenModus(kanal, modus);
 }
 
-bool LiesEreignis(TEingabeEreignis& e) { return System().ReadEreignis(e); }
+bool LiesEreignis(TEingabeEreignis& e) { return KonsolenSystem().ReadEreignis(e); }
 
 using TUhr = std::chrono::steady_clock;
 // When the walk's next Esc poll is due.
@@ -42,7 +42,7 @@ bool EingabeOhneKonsole = false;
 
 void InitKonsole() {
   TKonsolenInfo info;
-  bool ok = System().GetKonsolenInfo(info);
+  bool ok = KonsolenSystem().GetKonsolenInfo(info);
   MaxFensterGroesse = {info.MaxX, info.MaxY};
   KeinFenster = !ok || info.MaxX <= 0 || info.MaxY <= 0;
   if (KeinFenster) {
@@ -56,7 +56,7 @@ void InitKonsole() {
                       int16_t(FensterRahmen.Unten - FensterRahmen.Oben + 1)};
   }
   uint32_t modus = 0;
-  EingabeOhneKonsole = !System().GetKonsolenModus(TKanal::Eingabe, modus);
+  EingabeOhneKonsole = !KonsolenSystem().GetKonsolenModus(TKanal::Eingabe, modus);
   SetAusgabeModus(false);
   SetEingabeModus(true);
 }
@@ -69,7 +69,7 @@ void SetEingabeModus(bool flag) { AendereModusBit(TKanal::Eingabe, flag); }
 
 void KonsoleWrite(std::u16string_view text) {
   if (text.empty()) return;
-  uint32_t fehler = System().WriteAusgabe(text);
+  uint32_t fehler = KonsolenSystem().WriteAusgabe(text);
   if (fehler != 0) throw EInOutError(fehler);
 }
 
@@ -79,7 +79,7 @@ void KonsoleWriteLn(std::u16string_view text) {
   KonsoleWrite(zeile);
 }
 
-bool IsTasteDa() { return !EingabeOhneKonsole && System().GetEreignisAnzahl() > 0; }
+bool IsTasteDa() { return !EingabeOhneKonsole && KonsolenSystem().GetEreignisAnzahl() > 0; }
 
 char16_t WaitTaste() {
   EscFaellig = {};
@@ -112,7 +112,7 @@ bool IsEscFaelligUndGedrueckt() {
 }
 
 void WriteProgrammKopf(std::u16string_view jahre, std::u16string_view version) {
-  std::u16string programm = ExtractFileName(System().GetProgrammPfad());
+  std::u16string programm = ExtractFileName(ProzessSystem().GetProgrammPfad());
   KonsoleWriteLn(Format(u"%s %s (%s)", {programm, version, BuildTag}));
   KonsoleWrite(Hinweis);
   KonsoleWriteLn(std::u16string(Marke) + std::u16string(jahre));

@@ -225,7 +225,7 @@ TEST(Konsole, ModeSwitchesFlipWithTheOtherFlag) {
 TEST(Konsole, BannerNamesTheProgramFile) {
   TTestKonsole konsole;
   WriteProgrammKopf(u"2010-2025", u"V2.00");
-  auto programm = ExtractFileName(System().GetProgrammPfad());
+  auto programm = ExtractFileName(ProzessSystem().GetProgrammPfad());
   auto zeilen = SplitZeilen(konsole.Ausgabe);
   ASSERT_EQ(zeilen.size(), 3u);
   EXPECT_EQ(zeilen[0].rfind(programm + u" V2.00 (", 0), 0u);

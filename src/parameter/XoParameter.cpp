@@ -37,7 +37,7 @@ std::u16string LiesArgument(std::u16string_view zeile, size_t& p) {
 
 // The process arguments after the program name, as the platform gives them.
 TStringDynArray GetProzessArgumente() {
-  TArgumente argumente = System().GetArgumente();
+  TArgumente argumente = ProzessSystem().GetArgumente();
   if (argumente.IstZeile) return SplitKommandozeile(argumente.Zeile);
   TStringDynArray liste;
   // An empty argument vanishes, as an empty pair of quotes does on Windows.

@@ -1,9 +1,10 @@
 // The operations this program needs from the operating system, named at the
 // program's level and with Windows meaning on every platform: paths are
 // Windows paths ("Z:\tmp\a.txt"), attributes are Windows attribute flags,
-// failures are Win32 error codes. One backend per platform implements TSystem;
-// tests replace the active instance (SetSystem) to use a fake or to inject
-// faults into single operations (TSystemWeiterleitung).
+// failures are Win32 error codes. The operations come in three concerns:
+// console, process (with the locale's text rules) and file system. One
+// backend per platform implements all of them (TSystem); tests replace each
+// concern in force on its own, with a fake or a wrapper that injects faults.
 #pragma once
 
 #include <cstdint>
@@ -119,8 +120,8 @@ struct TDateiIdentitaet {
   bool operator==(const TDateiIdentitaet& b) const { return Volume == b.Volume && Nummer == b.Nummer; }
 };
 
-// A file opened for writing: created (or emptied) by TSystem::CreateDatei, or
-// held against other runs by TSystem::OpenDateiExklusiv, and closed when the
+// A file opened for writing: created (or emptied) by TDateiSystem::CreateDatei, or
+// held against other runs by TDateiSystem::OpenDateiExklusiv, and closed when the
 // object goes away.
 class TSchreibDatei {
  public:
@@ -139,7 +140,7 @@ class TSchreibDatei {
   virtual uint32_t Loesche();
 };
 
-// A file opened for reading parts of it by TSystem::OpenLeseDatei, closed
+// A file opened for reading parts of it by TDateiSystem::OpenLeseDatei, closed
 // when the object goes away.
 class TLeseDatei {
  public:
@@ -151,11 +152,10 @@ class TLeseDatei {
   virtual uint32_t Lies(uint64_t offset, size_t anzahl, std::string& bytes) = 0;
 };
 
-class TSystem {
+// The console of the process: standard output, the keyboard, the beep.
+class TKonsolenSystem {
  public:
-  virtual ~TSystem() = default;
-
-  // --- Console -----------------------------------------------------------
+  virtual ~TKonsolenSystem() = default;
   // Screen-buffer figures of standard output; false when it is no console.
   virtual bool GetKonsolenInfo(TKonsolenInfo& info) = 0;
   virtual bool GetKonsolenModus(TKanal kanal, uint32_t& modus) = 0;
@@ -170,15 +170,21 @@ class TSystem {
   virtual bool ReadEreignis(TEingabeEreignis& ereignis) = 0;
   // The system's default message beep.
   virtual void Beep() = 0;
+};
 
-  // --- Process -----------------------------------------------------------
+// The process: its program file, arguments and error mode, and the text
+// rules of its locale. Text belongs here, not with the console: upper-casing,
+// the ANSI code page and the day and month names are what the process's
+// locale says, and file names, list files and the log use them alike.
+class TProzessSystem {
+ public:
+  virtual ~TProzessSystem() = default;
   virtual std::u16string GetProgrammPfad() = 0;
   virtual TArgumente GetArgumente() = 0;
   // Sets the process error mode, returns the one in force before.
   virtual uint32_t SetFehlermodus(uint32_t modus) = 0;
   virtual TDatumsNamen GetDatumsNamen() = 0;
 
-  // --- Text ----------------------------------------------------------------
   // In-place upper-casing, one code unit for one code unit.
   virtual void UpperCase(std::u16string& text) = 0;
   // The 8-bit (ANSI) code page of the system.
@@ -187,8 +193,12 @@ class TSystem {
   virtual bool IsAnsiUtf8() = 0;
   // Decodes bytes in a Windows code page (1252, 1250, 932 ...).
   virtual std::u16string DecodeCodepage(uint32_t codepage, std::string_view bytes) = 0;
+};
 
-  // --- File system (Windows paths) ---------------------------------------
+// The file system, in Windows paths.
+class TDateiSystem {
+ public:
+  virtual ~TDateiSystem() = default;
   // GetFullPathNameW: absolute path, "." and ".." resolved, "/" made "\",
   // wildcards left alone. Empty in, empty out. fehler: 0 or the error code.
   virtual std::u16string GetFullPath(std::u16string_view pfad, uint32_t& fehler) = 0;
@@ -255,9 +265,18 @@ class TSystem {
   virtual bool IsNamenGenau() = 0;
 };
 
-// The system in force: the platform's own unless a test has set another.
-TSystem& System();
-// Sets the system in force; nullptr puts the platform's own back.
+// One backend per platform implements every concern.
+class TSystem : public TKonsolenSystem, public TProzessSystem, public TDateiSystem {};
+
+// Each concern in force: the platform's own unless a test has set another.
+TKonsolenSystem& KonsolenSystem();
+TProzessSystem& ProzessSystem();
+TDateiSystem& DateiSystem();
+// Sets one concern in force; nullptr puts the platform's own back.
+void SetKonsolenSystem(TKonsolenSystem* system);
+void SetProzessSystem(TProzessSystem* system);
+void SetDateiSystem(TDateiSystem* system);
+// Sets every concern to one system; nullptr puts the platform's own back.
 void SetSystem(TSystem* system);
 // The platform's own backend.
 TSystem& PlatformSystem();
@@ -265,58 +284,78 @@ TSystem& PlatformSystem();
 // Prepares the platform backend with the arguments of main(); called first.
 void InitPlatform(int argc, char** argv);
 
-// Forwards every operation to another system; a test derives from it and
-// overrides the one operation it wants to fail.
-class TSystemWeiterleitung : public TSystem {
+// Forward every operation of a concern to another system; a test derives
+// from one (or more) and overrides the operations it stands for.
+class TKonsolenWeiterleitung : public TKonsolenSystem {
  public:
-  explicit TSystemWeiterleitung(TSystem& ziel) : Ziel(ziel) {}
-  bool GetKonsolenInfo(TKonsolenInfo& info) override { return Ziel.GetKonsolenInfo(info); }
-  bool GetKonsolenModus(TKanal k, uint32_t& m) override { return Ziel.GetKonsolenModus(k, m); }
-  bool SetKonsolenModus(TKanal k, uint32_t m) override { return Ziel.SetKonsolenModus(k, m); }
-  uint32_t WriteAusgabe(std::u16string_view t) override { return Ziel.WriteAusgabe(t); }
-  int GetEreignisAnzahl() override { return Ziel.GetEreignisAnzahl(); }
-  bool ReadEreignis(TEingabeEreignis& e) override { return Ziel.ReadEreignis(e); }
-  void Beep() override { Ziel.Beep(); }
-  std::u16string GetProgrammPfad() override { return Ziel.GetProgrammPfad(); }
-  TArgumente GetArgumente() override { return Ziel.GetArgumente(); }
-  uint32_t SetFehlermodus(uint32_t m) override { return Ziel.SetFehlermodus(m); }
-  TDatumsNamen GetDatumsNamen() override { return Ziel.GetDatumsNamen(); }
-  void UpperCase(std::u16string& t) override { Ziel.UpperCase(t); }
-  std::string EncodeAnsi(std::u16string_view t) override { return Ziel.EncodeAnsi(t); }
-  std::u16string DecodeAnsi(std::string_view b) override { return Ziel.DecodeAnsi(b); }
-  bool IsAnsiUtf8() override { return Ziel.IsAnsiUtf8(); }
-  std::u16string DecodeCodepage(uint32_t cp, std::string_view b) override { return Ziel.DecodeCodepage(cp, b); }
-  std::u16string GetFullPath(std::u16string_view p, uint32_t& f) override { return Ziel.GetFullPath(p, f); }
-  int64_t GetAttribute(std::u16string_view p, bool l, uint32_t* f) override { return Ziel.GetAttribute(p, l, f); }
-  bool SetAttribute(std::u16string_view p, uint32_t a) override { return Ziel.SetAttribute(p, a); }
-  bool CanOpen(std::u16string_view p) override { return Ziel.CanOpen(p); }
-  bool ListEintraegeEinzeln(std::u16string_view s, const std::function<void(const TVerzeichnisEintrag&)>& n,
-                            uint32_t& f) override {
-    return Ziel.ListEintraegeEinzeln(s, n, f);
-  }
-  bool MoveEintrag(std::u16string_view a, std::u16string_view n, uint32_t* f) override {
-    return Ziel.MoveEintrag(a, n, f);
-  }
-  bool CanMoveEintrag(std::u16string_view a, std::u16string_view n) override { return Ziel.CanMoveEintrag(a, n); }
-  bool DeleteDatei(std::u16string_view p) override { return Ziel.DeleteDatei(p); }
-  int64_t GetLaufwerkGroesse(std::u16string_view w) override { return Ziel.GetLaufwerkGroesse(w); }
-  uint32_t ReadDatei(std::u16string_view p, std::string& i) override { return Ziel.ReadDatei(p, i); }
-  std::unique_ptr<TLeseDatei> OpenLeseDatei(std::u16string_view p, uint32_t& f) override {
-    return Ziel.OpenLeseDatei(p, f);
-  }
-  std::unique_ptr<TSchreibDatei> CreateDatei(std::u16string_view p, uint32_t& f) override {
-    return Ziel.CreateDatei(p, f);
-  }
-  std::unique_ptr<TSchreibDatei> OpenDateiExklusiv(std::u16string_view p, uint32_t& f) override {
-    return Ziel.OpenDateiExklusiv(p, f);
-  }
-  bool IsDateiGehalten(std::u16string_view p) override { return Ziel.IsDateiGehalten(p); }
-  bool GetIdentitaet(std::u16string_view p, bool l, TDateiIdentitaet& i) override {
-    return Ziel.GetIdentitaet(p, l, i);
-  }
-  bool IsAttributeLoeschenVorMove() override { return Ziel.IsAttributeLoeschenVorMove(); }
-  bool IsNamenGenau() override { return Ziel.IsNamenGenau(); }
+  explicit TKonsolenWeiterleitung(TKonsolenSystem& ziel) : KonsolenZiel(ziel) {}
+  bool GetKonsolenInfo(TKonsolenInfo& info) override { return KonsolenZiel.GetKonsolenInfo(info); }
+  bool GetKonsolenModus(TKanal k, uint32_t& m) override { return KonsolenZiel.GetKonsolenModus(k, m); }
+  bool SetKonsolenModus(TKanal k, uint32_t m) override { return KonsolenZiel.SetKonsolenModus(k, m); }
+  uint32_t WriteAusgabe(std::u16string_view t) override { return KonsolenZiel.WriteAusgabe(t); }
+  int GetEreignisAnzahl() override { return KonsolenZiel.GetEreignisAnzahl(); }
+  bool ReadEreignis(TEingabeEreignis& e) override { return KonsolenZiel.ReadEreignis(e); }
+  void Beep() override { KonsolenZiel.Beep(); }
 
  protected:
-  TSystem& Ziel;
+  TKonsolenSystem& KonsolenZiel;
+};
+
+class TProzessWeiterleitung : public TProzessSystem {
+ public:
+  explicit TProzessWeiterleitung(TProzessSystem& ziel) : ProzessZiel(ziel) {}
+  std::u16string GetProgrammPfad() override { return ProzessZiel.GetProgrammPfad(); }
+  TArgumente GetArgumente() override { return ProzessZiel.GetArgumente(); }
+  uint32_t SetFehlermodus(uint32_t m) override { return ProzessZiel.SetFehlermodus(m); }
+  TDatumsNamen GetDatumsNamen() override { return ProzessZiel.GetDatumsNamen(); }
+  void UpperCase(std::u16string& t) override { ProzessZiel.UpperCase(t); }
+  std::string EncodeAnsi(std::u16string_view t) override { return ProzessZiel.EncodeAnsi(t); }
+  std::u16string DecodeAnsi(std::string_view b) override { return ProzessZiel.DecodeAnsi(b); }
+  bool IsAnsiUtf8() override { return ProzessZiel.IsAnsiUtf8(); }
+  std::u16string DecodeCodepage(uint32_t cp, std::string_view b) override {
+    return ProzessZiel.DecodeCodepage(cp, b);
+  }
+
+ protected:
+  TProzessSystem& ProzessZiel;
+};
+
+class TDateiWeiterleitung : public TDateiSystem {
+ public:
+  explicit TDateiWeiterleitung(TDateiSystem& ziel) : DateiZiel(ziel) {}
+  std::u16string GetFullPath(std::u16string_view p, uint32_t& f) override { return DateiZiel.GetFullPath(p, f); }
+  int64_t GetAttribute(std::u16string_view p, bool l, uint32_t* f) override { return DateiZiel.GetAttribute(p, l, f); }
+  bool SetAttribute(std::u16string_view p, uint32_t a) override { return DateiZiel.SetAttribute(p, a); }
+  bool CanOpen(std::u16string_view p) override { return DateiZiel.CanOpen(p); }
+  bool ListEintraegeEinzeln(std::u16string_view s, const std::function<void(const TVerzeichnisEintrag&)>& n,
+                            uint32_t& f) override {
+    return DateiZiel.ListEintraegeEinzeln(s, n, f);
+  }
+  bool MoveEintrag(std::u16string_view a, std::u16string_view n, uint32_t* f) override {
+    return DateiZiel.MoveEintrag(a, n, f);
+  }
+  bool CanMoveEintrag(std::u16string_view a, std::u16string_view n) override {
+    return DateiZiel.CanMoveEintrag(a, n);
+  }
+  bool DeleteDatei(std::u16string_view p) override { return DateiZiel.DeleteDatei(p); }
+  int64_t GetLaufwerkGroesse(std::u16string_view w) override { return DateiZiel.GetLaufwerkGroesse(w); }
+  uint32_t ReadDatei(std::u16string_view p, std::string& i) override { return DateiZiel.ReadDatei(p, i); }
+  std::unique_ptr<TLeseDatei> OpenLeseDatei(std::u16string_view p, uint32_t& f) override {
+    return DateiZiel.OpenLeseDatei(p, f);
+  }
+  std::unique_ptr<TSchreibDatei> CreateDatei(std::u16string_view p, uint32_t& f) override {
+    return DateiZiel.CreateDatei(p, f);
+  }
+  std::unique_ptr<TSchreibDatei> OpenDateiExklusiv(std::u16string_view p, uint32_t& f) override {
+    return DateiZiel.OpenDateiExklusiv(p, f);
+  }
+  bool IsDateiGehalten(std::u16string_view p) override { return DateiZiel.IsDateiGehalten(p); }
+  bool GetIdentitaet(std::u16string_view p, bool l, TDateiIdentitaet& i) override {
+    return DateiZiel.GetIdentitaet(p, l, i);
+  }
+  bool IsAttributeLoeschenVorMove() override { return DateiZiel.IsAttributeLoeschenVorMove(); }
+  bool IsNamenGenau() override { return DateiZiel.IsNamenGenau(); }
+
+ protected:
+  TDateiSystem& DateiZiel;
 };

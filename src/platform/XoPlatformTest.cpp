@@ -16,7 +16,7 @@ namespace {
 
 class PlatformTest : public ::testing::Test {
  protected:
-  TSystem& S = System();
+  TSystem& S = PlatformSystem();
   TTempOrdner T;
   const std::u16string& P = T.Pfad();
 

@@ -25,7 +25,7 @@ std::u16string Block(std::initializer_list<std::u16string> zeilen) {
 }
 
 std::vector<std::u16string> HilfeBloecke() {
-  std::u16string programm = ExtractFileName(System().GetProgrammPfad());
+  std::u16string programm = ExtractFileName(ProzessSystem().GetProgrammPfad());
   std::u16string logName = ExtractFileName(Logdatei);
   std::u16string listenName = ExtractFileName(Listendatei);
   return {

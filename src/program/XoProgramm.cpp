@@ -74,7 +74,7 @@ void ShowFehler(const std::u16string& typ, const std::u16string& meldung) {
 
 void InitProgramm() {
   ResetLaufdaten();
-  std::u16string programm = System().GetProgrammPfad();
+  std::u16string programm = ProzessSystem().GetProgrammPfad();
   Logdatei = ChangeFileExt(programm, u".log");
   Listendatei = ChangeFileExt(programm, u".dat");
   KonsoleWriteLn();
@@ -82,7 +82,7 @@ void InitProgramm() {
   KonsoleWriteLn();
 }
 
-void RestoreFehlermodus() { System().SetFehlermodus(AlterFehlermodus); }
+void RestoreFehlermodus() { ProzessSystem().SetFehlermodus(AlterFehlermodus); }
 
 void RunUmbenennung() {
   ShowEinstellungen();
@@ -91,7 +91,7 @@ void RunUmbenennung() {
     if (!LoadListendatei()) return;
     // Where a replace or a read depends on the flags (Windows); a POSIX log's
     // mode never stands in the way, and stays as it is.
-    if (System().IsAttributeLoeschenVorMove()) System().SetAttribute(Logdatei, 0);
+    if (DateiSystem().IsAttributeLoeschenVorMove()) DateiSystem().SetAttribute(Logdatei, 0);
     LoeseSeitendateiAuf(Logdatei);
     if (Ruecksetzen)
       RunUndo();
@@ -104,7 +104,7 @@ void RunUmbenennung() {
 
 int Hauptblock() {
   try {
-    AlterFehlermodus = System().SetFehlermodus(SEM_FAILCRITICALERRORS_);
+    AlterFehlermodus = ProzessSystem().SetFehlermodus(SEM_FAILCRITICALERRORS_);
     std::atexit(RestoreFehlermodus);
     InitProgramm();
     if (CheckParameter()) RunUmbenennung();

@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "XoStoerung.h"
 #include "XoTestHilfen.h"
 #include "XoTestProgramm.h"
 #include "platform/XoUnicode.h"
@@ -20,130 +21,36 @@
 
 namespace {
 
-// The test system with faults in single operations. Every operation is
-// counted from 1; a fault names the number of the call that fails.
-class TStoerSystem : public TProgrammSystem {
- public:
-  struct TFehler {
-    std::set<int> Moves;              // these MoveEintrag calls fail
-    std::set<std::u16string> MoveVon; // every move from these paths fails
-    std::set<int> Creates;            // these CreateDatei / OpenDateiExklusiv calls fail
-    std::set<int> Writes;             // these TSchreibDatei::Write calls fail (disk full) ...
-    int WritesAb = 0;                 // ... and every one from this number on (0: none)
-    size_t WriteTeil = 0;             // bytes of a failing write that land in the file
-    std::set<int> Truncates;
-    std::set<int> Ersetzungen;        // these TSchreibDatei::Ersetze calls fail
-    std::set<std::u16string> Listen;  // these folders ("...\") cannot be listed
-    int AusgabeAb = 0;                // console output fails from this call on (0: never)
-  } Fehler;
+// The program's test system (recorded console, arguments) under the fault
+// wrapper, with a record of the moves made and of those that failed for good.
+struct TProgrammTeil {
+  TProgrammSystem Programm;
+};
 
-  struct TAufrufe {
-    int Move = 0, Create = 0, Write = 0, Truncate = 0, Ersetze = 0, Ausgabe = 0, Injiziert = 0;
-  } Aufrufe;
+class TStoerSystem : public TProgrammTeil, public TStoerung {
+ public:
+  TStoerSystem() : TStoerung(Programm, Programm) {}
+
+  // Every move from this path fails.
+  void ScheitereVon(const std::u16string& alt) { AufPfad(TStoerArt::Move, alt); }
+
   // Successful moves, and moves that failed for good or were refused (the
   // new name taken), "alt\tneu".
   std::vector<std::u16string> Moves, Gescheitert;
+  std::u16string& Ausgabe = Programm.Ausgabe;
 
   bool MoveEintrag(std::u16string_view alt, std::u16string_view neu, uint32_t* f) override {
-    ++Aufrufe.Move;
-    if (Fehler.Moves.count(Aufrufe.Move) || Fehler.MoveVon.count(std::u16string(alt))) {
-      ++Aufrufe.Injiziert;
-      if (f) *f = WinFehler::SharingViolation;
-      std::u16string zeile = std::u16string(alt) + u"\t" + std::u16string(neu);
-      if (Fehler.MoveVon.count(std::u16string(alt)) && !std::count(Gescheitert.begin(), Gescheitert.end(), zeile))
-        Gescheitert.push_back(zeile);
-      return false;
-    }
-    bool ok = TProgrammSystem::MoveEintrag(alt, neu, f);
+    bool ok = TStoerung::MoveEintrag(alt, neu, f);
+    std::u16string zeile = std::u16string(alt) + u"\t" + std::u16string(neu);
+    if (!ok && !std::count(Gescheitert.begin(), Gescheitert.end(), zeile)) Gescheitert.push_back(zeile);
     // A move back (of a rename whose log could not take its place) undoes one.
     if (ok && !Moves.empty() && Moves.back() == std::u16string(neu) + u"\t" + std::u16string(alt))
       Moves.pop_back();
     else if (ok)
-      Moves.push_back(std::u16string(alt) + u"\t" + std::u16string(neu));
-    else
-      Gescheitert.push_back(std::u16string(alt) + u"\t" + std::u16string(neu));
+      Moves.push_back(zeile);
     return ok;
   }
-
-  std::unique_ptr<TSchreibDatei> CreateDatei(std::u16string_view pfad, uint32_t& f) override;
-  std::unique_ptr<TSchreibDatei> OpenDateiExklusiv(std::u16string_view pfad, uint32_t& f) override;
-
-  bool ListEintraegeEinzeln(std::u16string_view suchpfad, const std::function<void(const TVerzeichnisEintrag&)>& e,
-                            uint32_t& f) override {
-    if (Fehler.Listen.count(ExtractFilePath(suchpfad))) {
-      ++Aufrufe.Injiziert;
-      f = WinFehler::AccessDenied;
-      return false;
-    }
-    return TProgrammSystem::ListEintraegeEinzeln(suchpfad, e, f);
-  }
-
-  uint32_t WriteAusgabe(std::u16string_view text) override {
-    ++Aufrufe.Ausgabe;
-    if (Fehler.AusgabeAb && Aufrufe.Ausgabe >= Fehler.AusgabeAb) {
-      ++Aufrufe.Injiziert;
-      return WinFehler::BrokenPipe;
-    }
-    return TProgrammSystem::WriteAusgabe(text);
-  }
 };
-
-class TStoerDatei : public TSchreibDatei {
- public:
-  TStoerDatei(std::unique_ptr<TSchreibDatei> echt, TStoerSystem& s) : FEcht(std::move(echt)), FS(s) {}
-  uint32_t Write(std::string_view bytes) override {
-    int n = ++FS.Aufrufe.Write;
-    auto& f = FS.Fehler;
-    if (f.Writes.count(n) || (f.WritesAb && n >= f.WritesAb)) {
-      ++FS.Aufrufe.Injiziert;
-      FEcht->Write(bytes.substr(0, std::min(f.WriteTeil, bytes.size())));
-      return WinFehler::DiskFull;
-    }
-    return FEcht->Write(bytes);
-  }
-  uint32_t Truncate(uint64_t laenge) override {
-    if (FS.Fehler.Truncates.count(++FS.Aufrufe.Truncate)) {
-      ++FS.Aufrufe.Injiziert;
-      return WinFehler::AccessDenied;
-    }
-    return FEcht->Truncate(laenge);
-  }
-  uint32_t Lies(std::string& inhalt) override { return FEcht->Lies(inhalt); }
-  uint32_t Ersetze(std::u16string_view ziel) override {
-    if (FS.Fehler.Ersetzungen.count(++FS.Aufrufe.Ersetze)) {
-      ++FS.Aufrufe.Injiziert;
-      return WinFehler::AccessDenied;
-    }
-    return FEcht->Ersetze(ziel);
-  }
-  uint32_t Loesche() override { return FEcht->Loesche(); }
-
- private:
-  std::unique_ptr<TSchreibDatei> FEcht;
-  TStoerSystem& FS;
-};
-
-std::unique_ptr<TSchreibDatei> TStoerSystem::CreateDatei(std::u16string_view pfad, uint32_t& f) {
-  if (Fehler.Creates.count(++Aufrufe.Create)) {
-    ++Aufrufe.Injiziert;
-    f = WinFehler::AccessDenied;
-    return nullptr;
-  }
-  auto echt = TProgrammSystem::CreateDatei(pfad, f);
-  if (!echt) return nullptr;
-  return std::make_unique<TStoerDatei>(std::move(echt), *this);
-}
-
-std::unique_ptr<TSchreibDatei> TStoerSystem::OpenDateiExklusiv(std::u16string_view pfad, uint32_t& f) {
-  if (Fehler.Creates.count(++Aufrufe.Create)) {
-    ++Aufrufe.Injiziert;
-    f = WinFehler::AccessDenied;
-    return nullptr;
-  }
-  auto echt = TProgrammSystem::OpenDateiExklusiv(pfad, f);
-  if (!echt) return nullptr;
-  return std::make_unique<TStoerDatei>(std::move(echt), *this);
-}
 
 // The lines of a log file's bytes; false when the bytes are no complete log
 // (byte-order mark, UTF-16 LE, every line ended by CR LF).
@@ -195,8 +102,8 @@ class StoerungTest : public ::testing::Test {
 
   // One run of the program with these arguments in the system s.
   void Lauf(TStoerSystem& s, std::vector<std::u16string> argumente) {
-    s.ProgrammPfad = T.Pfad() + u"bin\\umbenenner.exe";
-    s.SetArgumente(std::move(argumente));
+    s.Programm.ProgrammPfad = T.Pfad() + u"bin\\umbenenner.exe";
+    s.Programm.SetArgumente(std::move(argumente));
     EXPECT_EQ(Hauptblock(), 0);
   }
   void Umbenennen(TStoerSystem& s) {
@@ -307,7 +214,7 @@ TEST_F(StoerungTest, EverythingComesBackWithoutFaults) {
 TEST_F(StoerungTest, FailingMoves) {
   TStoerSystem sauber;
   Umbenennen(sauber);
-  int moves = sauber.Aufrufe.Move;
+  int moves = sauber.Aufrufe(TStoerArt::Move);
   std::vector<std::u16string> alle = sauber.Moves;
   {
     TStoerSystem undo;
@@ -317,11 +224,11 @@ TEST_F(StoerungTest, FailingMoves) {
   int injiziert = 0;
   for (int n = 1; n <= moves; ++n) {
     TStoerSystem s;
-    s.Fehler.Moves = {n};
+    s.Einmal(TStoerArt::Move, n);
     Umbenennen(s);
     EXPECT_EQ(s.Moves.size(), alle.size()) << "a move that fails once is tried again";
     EXPECT_TRUE(PruefeLogUndUndo(s, "Move " + std::to_string(n) + " schlägt einmal fehl"));
-    injiziert += s.Aufrufe.Injiziert;
+    injiziert += s.Injiziert;
     StelleHer();
   }
   for (auto& zeile : alle) {
@@ -329,14 +236,14 @@ TEST_F(StoerungTest, FailingMoves) {
     std::u16string neu = zeile.substr(zeile.find(u'\t') + 1);
     TStoerSystem s;
     // The path the entry has when it is reached: its folder may have been renamed before.
-    s.Fehler.MoveVon = {alt};
+    s.ScheitereVon(alt);
     Umbenennen(s);
     std::u16string meldung = Format(u"\r\nDie Datei \"%s\" konnte nicht in \"%s\" umbenannt werden, (Taste)...",
                                     {alt, ExtractFileName(neu)});
     EXPECT_NE(s.Ausgabe.find(meldung), std::u16string::npos) << U8(s.Ausgabe);
     EXPECT_NE(s.Ausgabe.find(u"...OK.\r\n"), std::u16string::npos);
     EXPECT_TRUE(PruefeLogUndUndo(s, "Moves von " + U8(alt) + " schlagen fehl"));
-    injiziert += s.Aufrufe.Injiziert;
+    injiziert += s.Injiziert;
     StelleHer();
   }
   std::cout << "Moves: " << injiziert << " injected faults" << std::endl;
@@ -348,25 +255,26 @@ TEST_F(StoerungTest, FailingMoves) {
 TEST_F(StoerungTest, LogdateiFaults) {
   TStoerSystem sauber;
   Umbenennen(sauber);
-  int creates = sauber.Aufrufe.Create, writes = sauber.Aufrufe.Write, truncates = sauber.Aufrufe.Truncate;
-  ASSERT_EQ(sauber.Aufrufe.Ersetze, 1);
+  int anlegen = sauber.Aufrufe(TStoerArt::Anlegen), exklusiv = sauber.Aufrufe(TStoerArt::Exklusiv);
+  int writes = sauber.Aufrufe(TStoerArt::Write), truncates = sauber.Aufrufe(TStoerArt::Truncate);
+  ASSERT_EQ(sauber.Aufrufe(TStoerArt::Ersetze), 1);
   {
     TStoerSystem undo;
     Rueckgaengig(undo);
   }
   ASSERT_EQ(Bild(), Vorher);
   T.Datei(u"r.log", AlterLog);
-  ASSERT_GE(creates, 1);
+  ASSERT_GE(anlegen + exklusiv, 1);
   ASSERT_GE(writes, 1);
   const std::u16string fehlerBild = Format(u"Speichere Logdatei \"%s\"...<BEEP>Fehler!\r\nDie Logdatei \"%s\" konnte nicht erstellt werden!\r\n", {Log(), Log()});
   int injiziert = 0, faelle = 0;
   auto fall = [&](const std::string& name, auto stoere) {
     SCOPED_TRACE(name);
     TStoerSystem s;
-    stoere(s.Fehler);
+    stoere(s);
     Umbenennen(s);
     ++faelle;
-    injiziert += s.Aufrufe.Injiziert;
+    injiziert += s.Injiziert;
     bool fehler = s.Ausgabe.find(fehlerBild) != std::u16string::npos;
     bool ok = s.Ausgabe.find(Format(u"Speichere Logdatei \"%s\"...OK.\r\n", {Log()})) != std::u16string::npos;
     EXPECT_TRUE(fehler != ok) << name << "\n" << U8(s.Ausgabe);
@@ -379,17 +287,22 @@ TEST_F(StoerungTest, LogdateiFaults) {
     }
     StelleHer();
   };
-  for (int n = 1; n <= creates; ++n)
-    fall("Create " + std::to_string(n), [&](auto& f) { f.Creates = {n}; });
-  fall("jedes Create", [&](auto& f) { for (int n = 1; n <= 10; ++n) f.Creates.insert(n); });
+  for (int n = 1; n <= anlegen; ++n)
+    fall("Create " + std::to_string(n), [&](auto& f) { f.Einmal(TStoerArt::Anlegen, n); });
+  for (int n = 1; n <= exklusiv; ++n)
+    fall("exklusiv " + std::to_string(n), [&](auto& f) { f.Einmal(TStoerArt::Exklusiv, n); });
+  fall("jedes Create", [&](auto& f) {
+    f.Ab(TStoerArt::Anlegen, 1);
+    f.Ab(TStoerArt::Exklusiv, 1);
+  });
   for (int n = 1; n <= writes; ++n) {
     for (size_t teil : {size_t(0), size_t(1), size_t(7)}) {
       fall("Write " + std::to_string(n) + " einmal, " + std::to_string(teil) + " Bytes", [&](auto& f) {
-        f.Writes = {n};
+        f.Einmal(TStoerArt::Write, n);
         f.WriteTeil = teil;
       });
       fall("Platte voll ab Write " + std::to_string(n) + ", " + std::to_string(teil) + " Bytes", [&](auto& f) {
-        f.WritesAb = n;
+        f.Ab(TStoerArt::Write, n);
         f.WriteTeil = teil;
       });
     }
@@ -397,22 +310,22 @@ TEST_F(StoerungTest, LogdateiFaults) {
   // Cutting back a line: where a move found its new name taken (natively the
   // move answers that), and of a rename that failed for good.
   for (int n = 1; n <= truncates; ++n)
-    fall("Truncate " + std::to_string(n), [&](auto& f) { f.Truncates = {n}; });
+    fall("Truncate " + std::to_string(n), [&](auto& f) { f.Einmal(TStoerArt::Truncate, n); });
   const std::u16string scheitert = T.Pfad() + u"M\\a-1.txt";
   for (std::set<int> t : {std::set<int>{1}, {2}, {1, 2}, {1, 2, 3}, {1, 2, 3, 4}})
     fall("Truncates " + std::to_string(t.size()) + " mit Fehlschlag", [&](auto& f) {
-      f.Truncates = t;
-      f.MoveVon = {scheitert};
+      for (int n : t) f.Einmal(TStoerArt::Truncate, n);
+      f.ScheitereVon(scheitert);
     });
-  fall("Ersetzen", [&](auto& f) { f.Ersetzungen = {1}; });
+  fall("Ersetzen", [&](auto& f) { f.Einmal(TStoerArt::Ersetze, 1); });
   fall("Ersetzen und Zurueckschieben", [&](auto& f) {
-    f.Ersetzungen = {1};
-    for (int n = 2; n <= 102; ++n) f.Moves.insert(n);  // the move back: the side file keeps the line
+    f.Einmal(TStoerArt::Ersetze, 1);
+    for (int n = 2; n <= 102; ++n) f.Einmal(TStoerArt::Move, n);  // the move back: the side file keeps the line
   });
   fall("Platte voll ab Write 4 mit Fehlschlag", [&](auto& f) {
-    f.WritesAb = 4;
+    f.Ab(TStoerArt::Write, 4);
     f.WriteTeil = 3;
-    f.MoveVon = {scheitert};
+    f.ScheitereVon(scheitert);
   });
   std::cout << "Log: " << faelle << " runs, " << injiziert << " injected faults" << std::endl;
 }
@@ -422,8 +335,8 @@ TEST_F(StoerungTest, LogdateiFaults) {
 // and the save reports the failure.
 TEST_F(StoerungTest, FullDiskKeepsTheWrittenLines) {
   TStoerSystem s;
-  s.Fehler.WritesAb = 3;  // 1: byte-order mark, 2: first line
-  s.Fehler.WriteTeil = 7;
+  s.Ab(TStoerArt::Write, 3);  // 1: byte-order mark, 2: first line
+  s.WriteTeil = 7;
   Umbenennen(s);
   ASSERT_EQ(s.Moves.size(), 1u);
   EXPECT_EQ(T.Lies(u"r.log"), std::string("\xFF\xFE", 2) + EncodeUtf16LE(s.Moves[0] + u"\r\n"));
@@ -439,9 +352,9 @@ TEST_F(StoerungTest, FullDiskKeepsTheWrittenLines) {
 TEST_F(StoerungTest, ListingWithoutAccess) {
   for (std::u16string ordner : {u"M\\", u"M\\Sub_x\\", u"M\\Sub_x\\Tief_y\\"}) {
     TStoerSystem s;
-    s.Fehler.Listen = {T.Pfad() + ordner};
+    s.AufPfad(TStoerArt::Liste, T.Pfad() + ordner);
     Umbenennen(s);
-    EXPECT_GE(s.Aufrufe.Injiziert, 1);
+    EXPECT_GE(s.Injiziert, 1);
     EXPECT_EQ(s.Ausgabe.find(u"<BEEP>"), std::u16string::npos) << U8(s.Ausgabe);
     EXPECT_NE(s.Ausgabe.find(u"...OK.\r\n"), std::u16string::npos);
     EXPECT_TRUE(PruefeLogUndUndo(s, U8(ordner)));
@@ -456,20 +369,21 @@ TEST_F(StoerungTest, ListingWithoutAccess) {
 TEST_F(StoerungTest, OutputBreaksOff) {
   int laeufe = 0, injiziert = 0;
   for (bool mitFehlschlag : {false, true}) {
+    const std::u16string scheitert = T.Pfad() + u"M\\Sub-x";
     TStoerSystem sauber;
-    if (mitFehlschlag) sauber.Fehler.MoveVon = {T.Pfad() + u"M\\Sub-x"};
+    if (mitFehlschlag) sauber.ScheitereVon(scheitert);
     Umbenennen(sauber);
-    int ausgaben = sauber.Aufrufe.Ausgabe;
+    int ausgaben = sauber.Aufrufe(TStoerArt::Ausgabe);
     StelleHer();
     for (int n = 1; n <= ausgaben; ++n) {
       TStoerSystem s;
-      s.Fehler.MoveVon = sauber.Fehler.MoveVon;
-      s.Fehler.AusgabeAb = n;
+      if (mitFehlschlag) s.ScheitereVon(scheitert);
+      s.Ab(TStoerArt::Ausgabe, n);
       Umbenennen(s);
       EXPECT_TRUE(PruefeLogUndUndo(s, "Ausgabe ab " + std::to_string(n) + (mitFehlschlag ? " mit Fehlschlag" : "")));
       StelleHer();
       ++laeufe;
-      injiziert += s.Aufrufe.Injiziert;
+      injiziert += s.Injiziert;
     }
   }
   std::cout << "Ausgabe: " << laeufe << " runs, " << injiziert << " injected faults" << std::endl;

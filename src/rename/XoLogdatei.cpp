@@ -31,8 +31,8 @@ bool IsGeschehen(std::string_view bytes) {
   std::u16string zeile, alt, neu;
   if (!ErsteZeile(bytes, zeile)) return false;
   TeileLogZeile(zeile, alt, neu);
-  return !alt.empty() && !neu.empty() && System().GetAttribute(neu, false) != -1 &&
-         System().GetAttribute(alt, false) == -1;
+  return !alt.empty() && !neu.empty() && DateiSystem().GetAttribute(neu, false) != -1 &&
+         DateiSystem().GetAttribute(alt, false) == -1;
 }
 
 // The file the log is written to: a log that is a link is written where it
@@ -40,11 +40,11 @@ bool IsGeschehen(std::string_view bytes) {
 // that names a folder stays as it is (and cannot be written).
 std::u16string ZielPfad(std::u16string_view pfad) {
   uint32_t fehler = 0;
-  std::u16string ziel = System().GetFullPath(pfad, fehler);
+  std::u16string ziel = DateiSystem().GetFullPath(pfad, fehler);
   if (ziel.empty()) ziel = pfad;
   TDateiIdentitaet id;
-  int64_t a = System().GetAttribute(ziel, false);
-  if (a == -1 || (a & faDirectory) || !System().GetIdentitaet(ziel, true, id) || id.Pfad.empty()) return ziel;
+  int64_t a = DateiSystem().GetAttribute(ziel, false);
+  if (a == -1 || (a & faDirectory) || !DateiSystem().GetIdentitaet(ziel, true, id) || id.Pfad.empty()) return ziel;
   // A link (also one that Wine shows as a plain file) leads elsewhere.
   if ((a & faReparsePoint) || !SameTextAscii(ExtractFilePath(id.Pfad), ExtractFilePath(ziel))) return id.Pfad;
   return ExtractFilePath(ziel) + ExtractFileName(id.Pfad);
@@ -123,7 +123,7 @@ TRenameLog::TRenameLog(std::u16string_view pfad) : FZiel(ZielPfad(pfad)) {
   MerkeIdentitaet(FZiel, true);
   MerkeIdentitaet(FSeite, false);
   uint32_t fehler = 0;
-  const std::u16string voll = System().GetFullPath(pfad, fehler);
+  const std::u16string voll = DateiSystem().GetFullPath(pfad, fehler);
   if (!voll.empty() && voll != FZiel) {
     MerkeIdentitaet(voll, false);  // a link that stands for the log
     MerkeOrdner(voll);
@@ -135,7 +135,7 @@ TRenameLog::~TRenameLog() { Schliessen(); }
 
 void TRenameLog::MerkeIdentitaet(std::u16string_view pfad, bool linkFolgen) {
   TDateiIdentitaet id;
-  if (!System().GetIdentitaet(pfad, linkFolgen, id)) return;
+  if (!DateiSystem().GetIdentitaet(pfad, linkFolgen, id)) return;
   FEigene.push_back(std::move(id));
   FEigeneNamen.push_back(ExtractFileName(pfad));
 }
@@ -156,19 +156,19 @@ void TRenameLog::MerkeOrdner(std::u16string_view pfad) {
 // A side file with a first line whose move happened is the log of a run that
 // died before its replace: it takes the log's place first.
 void TRenameLog::Oeffnen() {
-  int64_t a = System().GetAttribute(FZiel, true);
+  int64_t a = DateiSystem().GetAttribute(FZiel, true);
   if (a != -1 && (a & faDirectory)) return Scheitern(WinFehler::AccessDenied);
   std::string inhalt;
   for (int runde = 0; runde < 2 && !FDatei; ++runde) {
     uint32_t fehler = 0;
-    FDatei = System().OpenDateiExklusiv(FSeite, fehler);
+    FDatei = DateiSystem().OpenDateiExklusiv(FSeite, fehler);
     if (!FDatei) return Scheitern(fehler ? fehler : WinFehler::Unbekannt);
     MerkeIdentitaet(FSeite, false);
     if ((fehler = FDatei->Lies(inhalt)) != 0 || !IsSeitendateiInhalt(inhalt)) {
       FDatei.reset();
       return Scheitern(fehler ? fehler : WinFehler::FileExists);
     }
-    if (System().IsDateiGehalten(FZiel)) {
+    if (DateiSystem().IsDateiGehalten(FZiel)) {
       if (inhalt.empty()) FDatei->Loesche();
       FDatei.reset();  // what a dead run left in it stays for a later run
       return Scheitern(WinFehler::SharingViolation);
@@ -240,7 +240,7 @@ bool TRenameLog::IsEigeneDatei(std::u16string_view pfad, std::u16string_view nam
   bool namensgleich = false;
   for (const auto& eigener : FEigeneNamen) namensgleich = namensgleich || SameTextAscii(name, eigener);
   TDateiIdentitaet id;
-  if (!namensgleich || !System().GetIdentitaet(pfad, false, id)) return false;
+  if (!namensgleich || !DateiSystem().GetIdentitaet(pfad, false, id)) return false;
   for (const auto& eigene : FEigene)
     if (eigene == id) return true;
   return false;
@@ -260,11 +260,11 @@ void TRenameLog::Abschliessen() {
 
 void LoeseSeitendateiAuf(std::u16string_view pfad) {
   const std::u16string ziel = ZielPfad(pfad), seite = ziel + std::u16string(SeitenEndung);
-  if (System().GetAttribute(seite, false) == -1) return;
+  if (DateiSystem().GetAttribute(seite, false) == -1) return;
   uint32_t fehler = 0;
-  std::unique_ptr<TSchreibDatei> datei = System().OpenDateiExklusiv(seite, fehler);
+  std::unique_ptr<TSchreibDatei> datei = DateiSystem().OpenDateiExklusiv(seite, fehler);
   std::string inhalt;
-  if (!datei || datei->Lies(inhalt) != 0 || !IsSeitendateiInhalt(inhalt) || System().IsDateiGehalten(ziel)) return;
+  if (!datei || datei->Lies(inhalt) != 0 || !IsSeitendateiInhalt(inhalt) || DateiSystem().IsDateiGehalten(ziel)) return;
   if (!Uebernimm(datei, inhalt, ziel, fehler)) datei->Loesche();
 }
 
@@ -273,7 +273,7 @@ void SaveLogdatei(TRenameLog& log) {
     KonsoleWrite(Format(u"Speichere Logdatei \"%s\"...", {Logdatei}));
     log.Abschliessen();
     // The size of the file itself: a link's own size says nothing of it.
-    if (GetDateiGroesse(log.Ziel()) == 0) System().DeleteDatei(log.Ziel());
+    if (GetDateiGroesse(log.Ziel()) == 0) DateiSystem().DeleteDatei(log.Ziel());
     KonsoleWriteLn(u"OK.");
   } catch (const std::exception&) {
     MessageBeep();

@@ -32,6 +32,7 @@ class LogdateiTest : public ::testing::Test {
 
   TFakeLauf Lauf;
   TFakeSystem& Fs = Lauf.Fs;
+  TStoerung& Stoerung = Lauf.Stoerung;
 };
 
 TEST_F(LogdateiTest, BytesOfARename) {
@@ -68,7 +69,7 @@ TEST_F(LogdateiTest, EveryLineIsInTheFileBeforeItsAttempt) {
 }
 
 TEST_F(LogdateiTest, LineOfAFailedAttemptIsTakenBack) {
-  Fs.MoveFehler.insert(u"C:\\M\\b_x.txt");
+  Stoerung.AufPfad(TStoerArt::Move, u"C:\\M\\b_x.txt");
   Rename(u"a_x.txt");
   Rename(u"b_x.txt");
   EXPECT_EQ(Fs.Inhalt(LogPfad), Bom + Zeile('a'));
@@ -98,7 +99,7 @@ TEST_F(LogdateiTest, RunWithoutRenameLeavesTheOldLogdatei) {
     TFakeLauf lauf;
     lauf.Paar(u"_x", u"_y");
     lauf.Fs.Datei(u"C:\\M\\a_x.txt");
-    lauf.Fs.MoveFehler.insert(u"C:\\M\\a_x.txt");
+    lauf.Stoerung.AufPfad(TStoerArt::Move, u"C:\\M\\a_x.txt");
     if (f.Vorher) lauf.Fs.Datei(LogPfad, f.Inhalt);
     if (f.Versuch) RenameEintrag(lauf.Protokoll(), u"C:\\M\\", u"a_x.txt", false);
     lauf.Konsole.Ausgabe.clear();
@@ -114,9 +115,9 @@ TEST_F(LogdateiTest, RunWithoutRenameLeavesTheOldLogdatei) {
 
 TEST_F(LogdateiTest, OldLogdateiStaysEvenWithoutConsole) {
   Fs.Datei(LogPfad, "alt");
-  Fs.MoveFehler.insert(u"C:\\M\\a_x.txt");
+  Stoerung.AufPfad(TStoerArt::Move, u"C:\\M\\a_x.txt");
   Rename(u"a_x.txt");
-  Fs.AusgabeFehler = true;
+  Stoerung.AbJetzt(TStoerArt::Ausgabe);
   EXPECT_THROW(SaveLogdatei(Lauf.Protokoll()), EFehler);
   EXPECT_EQ(Fs.Inhalt(LogPfad), "alt");
 }
@@ -127,38 +128,40 @@ TEST_F(LogdateiTest, OldLogdateiStaysEvenWithoutConsole) {
 TEST_F(LogdateiTest, NoRenameWithoutItsLineOnDisk) {
   struct TFall {
     const char* Name;
-    std::function<void(TFakeSystem&)> Stoere;
+    std::function<void(TFakeLauf&)> Stoere;
     std::vector<std::u16string> Umbenannt;  // of a_x, b_x, c_x (c_x fails to move)
     std::string Log;                        // at the log's path afterwards
     bool SeiteBleibt;
   };
   const std::string alt = Bom + Zeile('q');
   const TFall faelle[] = {
-      {"Seitendatei nicht anlegbar", [](TFakeSystem& fs) { fs.CreateFehler.insert(SeitenPfad); }, {}, alt, false},
-      {"Ordner fehlt", [](TFakeSystem& fs) { Logdatei = u"C:\\Fehlt\\l.log"; (void)fs; }, {}, "", false},
+      {"Seitendatei nicht anlegbar", [](TFakeLauf& l) { l.Stoerung.AufPfad(TStoerArt::Exklusiv, SeitenPfad); }, {}, alt, false},
+      {"Ordner fehlt", [](TFakeLauf&) { Logdatei = u"C:\\Fehlt\\l.log"; }, {}, "", false},
       {"Logdatei ist ein Ordner",
-       [](TFakeSystem& fs) {
-         fs.Ordner(u"C:\\L");
+       [](TFakeLauf& l) {
+         l.Fs.Ordner(u"C:\\L");
          Logdatei = u"C:\\L";
        },
        {}, "", false},
       {"Logdatei ist ein Ordner, mit \\",
-       [](TFakeSystem& fs) {
-         fs.Ordner(u"C:\\L");
+       [](TFakeLauf& l) {
+         l.Fs.Ordner(u"C:\\L");
          Logdatei = u"C:\\L\\";
        },
        {}, "", false},
-      {"Byte-order mark", [](TFakeSystem& fs) { fs.WriteFehler = {1}; }, {}, alt, false},
-      {"erste Zeile halb", [](TFakeSystem& fs) { fs.WriteFehler = {2}; fs.WriteTeil = 5; }, {}, alt, false},
-      {"zweite Zeile", [](TFakeSystem& fs) { fs.WriteFehler = {3}; }, {u"a_y.txt"}, Bom + Zeile('a'), false},
-      {"Ersetzen", [](TFakeSystem& fs) { fs.ErsetzFehler.insert(LogPfad); }, {}, alt, false},
+      {"Byte-order mark", [](TFakeLauf& l) { l.Stoerung.Einmal(TStoerArt::Write, 1); }, {}, alt, false},
+      {"erste Zeile halb", [](TFakeLauf& l) { l.Stoerung.Einmal(TStoerArt::Write, 2); l.Stoerung.WriteTeil = 5; }, {}, alt, false},
+      {"zweite Zeile", [](TFakeLauf& l) { l.Stoerung.Einmal(TStoerArt::Write, 3); }, {u"a_y.txt"}, Bom + Zeile('a'), false},
+      {"Ersetzen", [](TFakeLauf& l) { l.Stoerung.AufPfad(TStoerArt::Ersetze, LogPfad); }, {}, alt, false},
       {"Ersetzen, Zurueckschieben scheitert",
-       [](TFakeSystem& fs) {
-         fs.ErsetzFehler.insert(LogPfad);
-         fs.NachMove = [&fs](std::u16string_view, std::u16string_view) { fs.MoveFehler.insert(u"C:\\M\\a_y.txt"); };
+       [](TFakeLauf& l) {
+         l.Stoerung.AufPfad(TStoerArt::Ersetze, LogPfad);
+         l.Fs.NachMove = [&l](std::u16string_view, std::u16string_view) {
+           l.Stoerung.AufPfad(TStoerArt::Move, u"C:\\M\\a_y.txt");
+         };
        },
        {u"a_y.txt"}, alt, true},
-      {"Zuruecknehmen", [](TFakeSystem& fs) { fs.TruncateFehler = {1}; }, {u"a_y.txt", u"b_y.txt"},
+      {"Zuruecknehmen", [](TFakeLauf& l) { l.Stoerung.Einmal(TStoerArt::Truncate, 1); }, {u"a_y.txt", u"b_y.txt"},
        Bom + Zeile('a') + Zeile('b') + Zeile('c'), false},
   };
   for (const auto& f : faelle) {
@@ -166,9 +169,9 @@ TEST_F(LogdateiTest, NoRenameWithoutItsLineOnDisk) {
     TFakeLauf lauf;
     lauf.Paar(u"_x", u"_y");
     for (auto n : {u"a_x.txt", u"b_x.txt", u"c_x.txt", u"d_x.txt"}) lauf.Fs.Datei(std::u16string(u"C:\\M\\") + n);
-    lauf.Fs.MoveFehler.insert(u"C:\\M\\c_x.txt");
+    lauf.Stoerung.AufPfad(TStoerArt::Move, u"C:\\M\\c_x.txt");
     lauf.Fs.Datei(LogPfad, alt);
-    f.Stoere(lauf.Fs);
+    f.Stoere(lauf);
     ScanOrdner(u"C:\\M\\", lauf.Protokoll());
     EXPECT_TRUE(lauf.Protokoll().IsGescheitert());
     std::vector<std::u16string> umbenannt;

@@ -49,26 +49,26 @@ uint32_t Geloescht(int64_t attribute) {
 bool IsBelegtFehler(uint32_t fehler) { return fehler == WinFehler::AlreadyExists || fehler == WinFehler::FileExists; }
 
 // Taken as a file or as a folder (links followed), as the builder asks.
-bool IsBelegt(std::u16string_view pfad) { return System().GetAttribute(pfad, true) != -1; }
+bool IsBelegt(std::u16string_view pfad) { return DateiSystem().GetAttribute(pfad, true) != -1; }
 
 bool IsLoeschbar(int64_t attribute) {
-  if (!System().IsAttributeLoeschenVorMove()) return false;
+  if (!DateiSystem().IsAttributeLoeschenVorMove()) return false;
   return attribute == -1 || (attribute & ~Bleibende) != Geloescht(attribute);
 }
 }  // namespace
 
 void LoescheAttribute(std::u16string_view pfad, int64_t attribute) {
-  if (IsLoeschbar(attribute)) System().SetAttribute(pfad, Geloescht(attribute));
+  if (IsLoeschbar(attribute)) DateiSystem().SetAttribute(pfad, Geloescht(attribute));
 }
 
 void SetzeAttributeZurueck(std::u16string_view pfad, int64_t attribute) {
-  if (attribute != -1 && IsLoeschbar(attribute)) System().SetAttribute(pfad, static_cast<uint32_t>(attribute));
+  if (attribute != -1 && IsLoeschbar(attribute)) DateiSystem().SetAttribute(pfad, static_cast<uint32_t>(attribute));
 }
 
 bool VerschiebeEintrag(std::u16string_view alt, std::u16string_view neu, bool bisBelegt) {
   uint32_t fehler = 0;
   for (int i = 0; i < Versuche; ++i) {
-    if (System().MoveEintrag(alt, neu, &fehler)) return true;
+    if (DateiSystem().MoveEintrag(alt, neu, &fehler)) return true;
     if (bisBelegt && IsBelegtFehler(fehler)) break;
   }
   return false;
@@ -87,11 +87,11 @@ void RenameEintrag(TRenameLog& log, std::u16string_view ordner, std::u16string_v
     zeile = LogZeile(ordner);
     std::u16string_view alt = std::u16string_view(zeile).substr(0, ordner.size() + AlterName.size());
     std::u16string_view neu = std::u16string_view(zeile).substr(alt.size() + 1);
-    if (HatPfadzeichen(NeuerName) || !System().CanMoveEintrag(alt, neu)) return MeldeFehlschlag(alt, NeuerName);
+    if (HatPfadzeichen(NeuerName) || !DateiSystem().CanMoveEintrag(alt, neu)) return MeldeFehlschlag(alt, NeuerName);
     // The line is on disk before the move, so a killed run leaves its renames
     // on record; without it nothing moves.
     if (!log.Vormerken(zeile)) return;
-    if (!attribute && System().IsAttributeLoeschenVorMove()) attribute = System().GetAttribute(alt, true);
+    if (!attribute && DateiSystem().IsAttributeLoeschenVorMove()) attribute = DateiSystem().GetAttribute(alt, true);
     const int64_t flags = attribute.value_or(-1);
     LoescheAttribute(alt, flags);
     if (VerschiebeEintrag(alt, neu, belegt != nullptr)) break;

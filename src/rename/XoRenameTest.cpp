@@ -18,6 +18,7 @@ class RenameTest : public ::testing::Test {
   }
   TFakeLauf Lauf;
   TFakeSystem& Fs = Lauf.Fs;
+  TStoerung& Stoerung = Lauf.Stoerung;
 };
 
 TEST_F(RenameTest, OnlyTheChosenKindIsRenamed) {
@@ -80,12 +81,13 @@ TEST_F(RenameTest, WithoutClearableAttributesNothingIsWritten) {
 
 TEST_F(RenameTest, FailureAfter101AttemptsWithMessageAndKey) {
   Fs.Datei(u"C:\\M\\b_x.txt");
-  Fs.MoveFehler = {u"C:\\M\\a_x.txt", u"C:\\M\\b_x.txt"};
+  Stoerung.AufPfad(TStoerArt::Move, u"C:\\M\\a_x.txt");
+  Stoerung.AufPfad(TStoerArt::Move, u"C:\\M\\b_x.txt");
   Lauf.Konsole.EingabeIstKonsole = true;
   Lauf.Konsole.Ereignisse = {TTestKonsole::TasteUnten(u'j'), TTestKonsole::TasteUnten(u'k'),
                              TTestKonsole::TasteUnten(u'l')};
   RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u"a_x.txt", false);
-  EXPECT_EQ(Fs.Aufrufe.MoveEintrag, 101);
+  EXPECT_EQ(Stoerung.Aufrufe(TStoerArt::Move), 101);
   EXPECT_EQ(Fs.Attribute(u"C:\\M\\a_x.txt"), faReadOnly | faHidden);  // put back
   EXPECT_EQ(Lauf.Konsole.Ereignisse.size(), 2u);                        // one key taken
   RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u"b_x.txt", true);
@@ -127,12 +129,12 @@ TEST_F(RenameTest, ImpossibleNewNameIsNeverMoved) {
 }
 
 TEST_F(RenameTest, WithoutReadableAttributesNothingIsWrittenBack) {
-  Fs.AttributFehler.insert(u"C:\\M\\a_x.txt");
+  Stoerung.AufPfad(TStoerArt::AttributLesen, u"C:\\M\\a_x.txt");
   RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u"a_x.txt", false);
   EXPECT_TRUE(Fs.Existiert(u"C:\\M\\a_y.txt"));
   Fs.Datei(u"C:\\M\\b_x.txt");
-  Fs.AttributFehler.insert(u"C:\\M\\b_x.txt");
-  Fs.MoveFehler.insert(u"C:\\M\\b_x.txt");
+  Stoerung.AufPfad(TStoerArt::AttributLesen, u"C:\\M\\b_x.txt");
+  Stoerung.AufPfad(TStoerArt::Move, u"C:\\M\\b_x.txt");
   RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u"b_x.txt", false);
   EXPECT_EQ(Fs.AttributSchreiben, (Namen{u"C:\\M\\a_x.txt=0", u"C:\\M\\b_x.txt=0"}));
   EXPECT_EQ(AnzahlDateien, 1);

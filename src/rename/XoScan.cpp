@@ -58,14 +58,14 @@ bool IsPfadGueltig(std::u16string_view ordner) {
 }
 
 bool IsOrdnerDa(std::u16string_view ordner) {
-  int64_t a = System().GetAttribute(ordner, true);
+  int64_t a = DateiSystem().GetAttribute(ordner, true);
   return a != -1 && (a & faDirectory) != 0;
 }
 
 // Raises unless the folder may be listed with this pattern.
 void PruefeListung(std::u16string_view ordner, std::u16string_view muster) {
   uint32_t fehler = 0;
-  System().GetFullPath(ordner, fehler);
+  DateiSystem().GetFullPath(ordner, fehler);
   bool ok = IsMusterGueltig(muster) && (fehler == 0 || fehler == WinFehler::FileNotFound) &&
             IsPfadGueltig(ordner) && IsOrdnerDa(ordner);
   if (!ok) ListungFehler(ordner);
@@ -88,7 +88,7 @@ void ListeOrdner(std::u16string_view ordner, std::u16string_view muster, TListun
   uint32_t fehler = 0;
   std::u16string suchpfad(ordner);
   suchpfad += u'*';
-  if (!System().ListEintraegeEinzeln(suchpfad, [&](const TVerzeichnisEintrag& e) { l.Neu(e); }, fehler))
+  if (!DateiSystem().ListEintraegeEinzeln(suchpfad, [&](const TVerzeichnisEintrag& e) { l.Neu(e); }, fehler))
     l.Leeren();
 }
 
@@ -148,7 +148,7 @@ struct TOrdnerTest {
 // entry is moved once, in listing order). A link is a folder when its target
 // is one and can be opened; its own flags are not its target's.
 TOrdnerTest PruefeOrdner(std::u16string_view pfad, uint32_t attribute) {
-  if (attribute & faReparsePoint) return {(attribute & faDirectory) && System().CanOpen(pfad), std::nullopt};
+  if (attribute & faReparsePoint) return {(attribute & faDirectory) && DateiSystem().CanOpen(pfad), std::nullopt};
   return {(attribute & faDirectory) != 0, attribute};
 }
 
@@ -191,7 +191,7 @@ bool ScanListung(std::u16string_view ordner, TListung& l, TRenameLog& log) {
     return false;
   }
   TBelegteNamen belegt;
-  TOrdnerLauf lauf{ordner, System().GetProgrammPfad(), log, System().IsNamenGenau() ? &belegt : nullptr};
+  TOrdnerLauf lauf{ordner, ProzessSystem().GetProgrammPfad(), log, DateiSystem().IsNamenGenau() ? &belegt : nullptr};
   int64_t vorher = log.Umbenennungen();
   if (!RenameAlle(lauf, l, TArt::Ordner, &m)) return false;
   bool unveraendert = log.Umbenennungen() == vorher;

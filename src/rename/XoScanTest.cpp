@@ -23,6 +23,7 @@ class ScanTest : public ::testing::Test {
   const std::chrono::milliseconds FEscAbstand = EscAbstand;
   TFakeLauf Lauf;
   TFakeSystem& Fs = Lauf.Fs;
+  TStoerung& Stoerung = Lauf.Stoerung;
 
   // Pushes Esc into the console input after the n-th successful move.
   void EscNachMove(int n) {
@@ -100,7 +101,7 @@ TEST_F(ScanTest, OwnFilesStayByAsciiComparison) {
     if (f.Wert)
       *f.Wert = f.Gesetzt;
     else
-      lauf.Fs.ProgrammPfad = f.Gesetzt;
+      lauf.Prozess.ProgrammPfad = f.Gesetzt;
     ScanOrdner(u"C:\\M\\", lauf.Protokoll());
     EXPECT_EQ(lauf.Fs.Existiert(std::u16string(u"C:\\M\\") + f.Datei), f.Bleibt);
     EXPECT_EQ(AnzahlDateien, f.Bleibt ? 0 : 1);
@@ -136,7 +137,7 @@ TEST_F(ScanTest, FoldersThatCannotBeListedAddNothing) {
                    std::u16string(u"C:\\ok\\"), std::u16string(u"C:\\gesperrt\\")}) {
       lauf.Fs.Datei(o + u"a.txt");
     }
-    lauf.Fs.ListFehler.insert(u"C:\\gesperrt\\");
+    lauf.Stoerung.AufPfad(TStoerArt::Liste, u"C:\\gesperrt\\");
     Indatei = f.Ordner + f.Muster;
     ScanOrdner(f.Ordner, lauf.Protokoll());
     EXPECT_EQ(AnzahlDateien, f.Umbenannt ? 1 : 0);
@@ -231,7 +232,7 @@ TEST_F(ScanTest, FolderTestGoesByTheListing) {
   Fs.Ordner(u"C:\\M\\weg_x");
   Fs.Datei(u"C:\\M\\gesperrt_x");
   Fs.Datei(u"C:\\M\\d_x");
-  Fs.AttributFehler.insert(u"C:\\M\\gesperrt_x");
+  Stoerung.AufPfad(TStoerArt::AttributLesen, u"C:\\M\\gesperrt_x");
   bool weg = false;
   Fs.NachMove = [&](std::u16string_view, std::u16string_view) {
     if (!std::exchange(weg, true)) Fs.MoveEintrag(u"C:\\M\\weg_x", u"C:\\Weg", nullptr);
@@ -278,7 +279,7 @@ TEST_F(ScanTest, ListingsGiveFullPathsInListingOrder) {
   Lauf.Paar(u"a", u"aa");
   ScanOrdner(u"C:\\M\\", Lauf.Protokoll());
   EXPECT_EQ(Fs.Moves, (Namen{u"C:\\M\\b.txt>C:\\M\\bb.txt", u"C:\\M\\a.TXT>C:\\M\\aa.TXT"}));
-  Fs.ListFehler.insert(u"C:\\M\\");
+  Stoerung.AufPfad(TStoerArt::Liste, u"C:\\M\\");
   EXPECT_EQ(GetOrdnerListe(u"C:\\M\\", u"*.*"), Namen{});
 }
 
@@ -294,7 +295,7 @@ TEST_F(ScanTest, EscIsAskedBeforeEveryEntryAndEverySubfolder) {
   Lauf.Paar(u"a", u"z");
   ScanOrdnerRekursiv(u"C:\\M\\", Lauf.Protokoll());
   // a.txt, b.txt; before S1; S1\a.txt; before S2. An empty list polls nothing.
-  EXPECT_EQ(Fs.Aufrufe.GetEreignisAnzahl, 5);
+  EXPECT_EQ(Lauf.Konsole.EreignisAbfragen, 5);
   EXPECT_FALSE(Abbruch);
 }
 

@@ -36,7 +36,7 @@ void Zaehle(int64_t attribute) {
 void UndoZeile(std::u16string_view zeile) {
   TeileUndoZeile(zeile);
   if (AlterName.empty() || NeuerName.empty() || AlterName == NeuerName) return;
-  int64_t attribute = System().GetAttribute(AlterName, true);
+  int64_t attribute = DateiSystem().GetAttribute(AlterName, true);
   LoescheAttribute(AlterName, attribute);
   if (VerschiebeEintrag(AlterName, NeuerName)) {
     Zaehle(attribute);
@@ -60,7 +60,7 @@ void TeileUndoZeile(std::u16string_view zeile) {
     return;
   std::u16string_view alt = zeile.substr(0, tab), neu = zeile.substr(tab + 1);
   if ((alt == NeuerName && neu == AlterName) || alt.empty() || neu.empty() || alt.front() <= u' ' ||
-      neu.front() <= u' ' || System().GetAttribute(neu, false) == -1)
+      neu.front() <= u' ' || DateiSystem().GetAttribute(neu, false) == -1)
     return;
   NeuerName = alt;
   AlterName = neu;
@@ -69,7 +69,7 @@ void TeileUndoZeile(std::u16string_view zeile) {
 void UndoUmbenennung() {
   try {
     // A rename run that holds the log is still writing it.
-    if (System().IsDateiGehalten(Logdatei)) throw EInOutError(WinFehler::SharingViolation);
+    if (DateiSystem().IsDateiGehalten(Logdatei)) throw EInOutError(WinFehler::SharingViolation);
     // The log is read while the walk goes on; a read that fails on the way
     // stops it with the same message, the lines walked till then undone.
     if (LiesZeilenVonHinten(Logdatei, UndoZeile) == 0) MeldeLogdatei(u"Die Logdatei \"%s\" ist leer!");

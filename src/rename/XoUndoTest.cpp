@@ -21,6 +21,7 @@ class UndoTest : public ::testing::Test {
   void Log(std::u16string_view text) { Fs.Datei(LogPfad, Utf16Log(text)); }
   TFakeLauf Lauf;
   TFakeSystem& Fs = Lauf.Fs;
+  TStoerung& Stoerung = Lauf.Stoerung;
 };
 
 TEST_F(UndoTest, FromTheLastLineToTheFirst) {
@@ -105,7 +106,7 @@ TEST_F(UndoTest, ReadFailureStopsTheWalkWithItsMessage) {
       l->Fs.Datei(u"C:\\M\\neu" + IntToStr(i));
     }
     l->Fs.Datei(LogPfad, Utf16Log(log));
-    l->Fs.LiesFehler = std::move(lesefehler);
+    for (int k : lesefehler) l->Stoerung.Einmal(TStoerArt::Teil, k);
     UndoUmbenennung();
     return l;
   };
@@ -150,7 +151,7 @@ TEST_F(UndoTest, FailedLineReportsWaitsAndGoesOn) {
 
 TEST_F(UndoTest, WithoutReadableAttributesCountsAsFolderAndWritesNothingBack) {
   Fs.Datei(u"C:\\M\\b");
-  Fs.AttributFehler.insert(u"C:\\M\\b");
+  Stoerung.AufPfad(TStoerArt::AttributLesen, u"C:\\M\\b");
   Log(u"C:\\M\\a\tC:\\M\\b\r\n");
   UndoUmbenennung();
   EXPECT_TRUE(Fs.Existiert(u"C:\\M\\a"));

@@ -47,7 +47,7 @@ const TStringList BeispielPaare = {u"\"The ", u"", u"_", u" ", u"\"", u"\"#\"", 
 
 TEST_F(Listendatei_, TheExampleInEveryEncoding) {
   const std::pair<const char*, std::string> faelle[] = {
-      {"8-bit", System().EncodeAnsi(Beispiel)},
+      {"8-bit", ProzessSystem().EncodeAnsi(Beispiel)},
       {"UTF-8", EncodeTextDatei(Beispiel, dtUtf8)},
       {"UTF-16 LE", EncodeTextDatei(Beispiel, dtUnicode)},
       {"UTF-16 BE", Utf16BE(Beispiel)},

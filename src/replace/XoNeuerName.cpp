@@ -67,7 +67,7 @@ std::u16string WendePaareAn(std::u16string name) {
   std::u16string& nameGross = GrossPuffer;
   if (gross) {
     nameGross.assign(name);
-    System().UpperCase(nameGross);
+    ProzessSystem().UpperCase(nameGross);
   }
   for (size_t k = 0; k + 1 < liste.size(); k += 2) {
     if (gross)
@@ -79,7 +79,7 @@ std::u16string WendePaareAn(std::u16string name) {
 }
 
 // Taken as a file or as a folder (links followed).
-bool IstBelegt(std::u16string_view pfad) { return System().GetAttribute(pfad, true) != -1; }
+bool IstBelegt(std::u16string_view pfad) { return DateiSystem().GetAttribute(pfad, true) != -1; }
 
 bool Existiert(std::u16string_view ordner, std::u16string_view name) {
   std::u16string pfad;

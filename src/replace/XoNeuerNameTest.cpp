@@ -26,7 +26,7 @@ class NeuerName_ : public testing::Test {
 bool IgnoriertGrossKlein() {
   TTempOrdner ordner;
   ordner.Datei(u"probe.txt");
-  return System().GetAttribute(ordner.Pfad() + u"PROBE.TXT", true) != -1;
+  return DateiSystem().GetAttribute(ordner.Pfad() + u"PROBE.TXT", true) != -1;
 }
 
 struct TFall {

@@ -307,7 +307,7 @@ void TRtfLeser::Ausgeben(char16_t c) {
 
 void TRtfLeser::Leeren() {
   if (FBytes.empty()) return;
-  FText += System().DecodeCodepage(Codepage(), FBytes);
+  FText += ProzessSystem().DecodeCodepage(Codepage(), FBytes);
   FBytes.clear();
 }
 

@@ -14,7 +14,7 @@ constexpr std::string_view MarkeUtf16BE = "\xFE\xFF";
 
 std::string LiesDatei(std::u16string_view pfad) {
   std::string inhalt;
-  if (uint32_t fehler = System().ReadDatei(pfad, inhalt)) throw EInOutError(fehler);
+  if (uint32_t fehler = DateiSystem().ReadDatei(pfad, inhalt)) throw EInOutError(fehler);
   return inhalt;
 }
 
@@ -23,7 +23,7 @@ std::u16string DecodeNachMarke(std::string_view inhalt) {
   if (inhalt.starts_with(MarkeUtf8)) return Utf8ToU16(inhalt.substr(3));
   if (inhalt.starts_with(MarkeUtf16LE)) return DecodeUtf16(inhalt.substr(2), false);
   if (inhalt.starts_with(MarkeUtf16BE)) return DecodeUtf16(inhalt.substr(2), true);
-  return System().DecodeAnsi(inhalt);
+  return ProzessSystem().DecodeAnsi(inhalt);
 }
 
 // Is the text as NormalisiereZeilen makes it already: no U+0000, every CR
@@ -93,7 +93,7 @@ class TUtf16Leser {
 size_t LiesZeilenVonHinten(std::u16string_view pfad, const std::function<void(std::u16string_view)>& zeile,
                            size_t block) {
   uint32_t fehler = 0;
-  auto datei = System().OpenLeseDatei(pfad, fehler);
+  auto datei = DateiSystem().OpenLeseDatei(pfad, fehler);
   if (!datei) throw EInOutError(fehler ? fehler : WinFehler::Unbekannt);
   std::string inhalt;
   if (uint32_t f = datei->Lies(0, 2, inhalt)) throw EInOutError(f);
@@ -148,8 +148,8 @@ std::string EncodeTextDatei(std::u16string_view text, TDateiTyp art) {
   std::u16string zeilen = NormalisiereZeilen(text);
   std::string marke, bytes;
   if (art == dtAnsi || art == dtFehler) {
-    if (System().IsAnsiUtf8()) marke = MarkeUtf8;
-    bytes = System().EncodeAnsi(zeilen);
+    if (ProzessSystem().IsAnsiUtf8()) marke = MarkeUtf8;
+    bytes = ProzessSystem().EncodeAnsi(zeilen);
   } else if (art == dtUtf8) {
     marke = MarkeUtf8;
     bytes = U16ToUtf8(zeilen);
@@ -165,7 +165,7 @@ std::string EncodeTextDatei(std::u16string_view text, TDateiTyp art) {
 void SaveTextDatei(std::u16string_view pfad, std::u16string_view text, TDateiTyp art) {
   std::string bytes = EncodeTextDatei(text, art);
   uint32_t fehler = 0;
-  auto datei = System().CreateDatei(pfad, fehler);
+  auto datei = DateiSystem().CreateDatei(pfad, fehler);
   if (!datei) throw EInOutError(fehler ? fehler : WinFehler::Unbekannt);
   if (uint32_t f = datei->Write(bytes)) throw EInOutError(f);
 }

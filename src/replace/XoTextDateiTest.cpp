@@ -14,7 +14,7 @@ namespace {
 std::string B(std::initializer_list<unsigned char> bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 // The 8-bit code page's mark: a system whose 8-bit code page is UTF-8 marks its 8-bit files.
-std::string AnsiMarke() { return System().IsAnsiUtf8() ? "\xEF\xBB\xBF" : ""; }
+std::string AnsiMarke() { return ProzessSystem().IsAnsiUtf8() ? "\xEF\xBB\xBF" : ""; }
 
 TEST(TextDatei, KindByTheFirstBytes) {
   const std::pair<std::string, TDateiTyp> faelle[] = {
@@ -88,7 +88,7 @@ TEST(TextDatei, EightBitTextGoesThroughTheSystemsCodePage) {
   const std::string bytes[] = {"Gr\xFC\xDF" "e", "Gr\xC3\xBC\xC3\x9F" "e"};
   for (const auto& b : bytes) {
     ordner.Datei(u"t.txt", b);
-    EXPECT_EQ(U8(LoadTextDatei(ordner.Pfad() + u"t.txt")), U8(System().DecodeAnsi(b) + u"\r\n"));
+    EXPECT_EQ(U8(LoadTextDatei(ordner.Pfad() + u"t.txt")), U8(ProzessSystem().DecodeAnsi(b) + u"\r\n"));
   }
 }
 
@@ -131,7 +131,7 @@ TEST(TextDatei, SaveWritesEveryKindByteForByte) {
     EXPECT_EQ(EncodeTextDatei(fall.Text, fall.Art), fall.Bytes);
   }
   SaveTextDatei(ordner.Pfad() + u"t.txt", u"a\u00E4", dtAnsi);
-  EXPECT_EQ(ordner.Lies(u"t.txt"), AnsiMarke() + System().EncodeAnsi(u"a\u00E4\r\n"));
+  EXPECT_EQ(ordner.Lies(u"t.txt"), AnsiMarke() + ProzessSystem().EncodeAnsi(u"a\u00E4\r\n"));
 }
 
 TEST(TextDatei, SavedTextLoadsAgain) {

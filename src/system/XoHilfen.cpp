@@ -79,7 +79,7 @@ bool IsBlank(std::u16string_view text) {
 
 std::u16string UpperCase(std::u16string_view text) {
   std::u16string s(text);
-  System().UpperCase(s);
+  ProzessSystem().UpperCase(s);
   return s;
 }
 
@@ -171,21 +171,21 @@ std::u16string IntToStr(int64_t zahl) {
 }
 
 bool FileExists(std::u16string_view pfad) {
-  int64_t a = System().GetAttribute(pfad, true);
+  int64_t a = DateiSystem().GetAttribute(pfad, true);
   return a != -1 && (a & faDirectory) == 0;
 }
 
 bool DirectoryExists(std::u16string_view pfad) {
-  int64_t a = System().GetAttribute(pfad, true);
+  int64_t a = DateiSystem().GetAttribute(pfad, true);
   return a != -1 && (a & faDirectory) != 0;
 }
 
 std::u16string ExpandFileName(std::u16string_view pfad) {
   uint32_t fehler = 0;
-  return System().GetFullPath(pfad, fehler);
+  return DateiSystem().GetFullPath(pfad, fehler);
 }
 
-void MessageBeep() { System().Beep(); }
+void MessageBeep() { KonsolenSystem().Beep(); }
 
 EFehler::EFehler(std::u16string typ, std::u16string meldung)
     : FTyp(std::move(typ)), FMeldung(std::move(meldung)), FWhat(U16ToUtf8(FTyp + u": " + FMeldung)) {}

@@ -18,8 +18,8 @@ std::u16string LaufwerksWurzel(std::u16string_view pfad) {
 // Sets the error mode for the length of one drive query.
 class TFehlermodus {
  public:
-  TFehlermodus() : FAlt(System().SetFehlermodus(SEM_FAILCRITICALERRORS_)) {}
-  ~TFehlermodus() { System().SetFehlermodus(FAlt); }
+  TFehlermodus() : FAlt(ProzessSystem().SetFehlermodus(SEM_FAILCRITICALERRORS_)) {}
+  ~TFehlermodus() { ProzessSystem().SetFehlermodus(FAlt); }
 
  private:
   uint32_t FAlt;
@@ -29,7 +29,7 @@ class TFehlermodus {
 int64_t GetLaufwerkGroesse(std::u16string_view pfad) {
   TFehlermodus modus;
   std::u16string voll = pfad.empty() ? std::u16string() : ExpandFileName(pfad);
-  return System().GetLaufwerkGroesse(LaufwerksWurzel(voll));
+  return DateiSystem().GetLaufwerkGroesse(LaufwerksWurzel(voll));
 }
 
 bool IsLaufwerkBereit(std::u16string_view pfad) { return GetLaufwerkGroesse(pfad) > -1; }
@@ -39,7 +39,7 @@ int64_t GetDateiGroesse(std::u16string_view pfad) {
   if (voll.empty()) return -1;
   std::vector<TVerzeichnisEintrag> eintraege;
   uint32_t fehler = 0;
-  if (!System().ListEintraege(voll, eintraege, fehler) || eintraege.empty()) return -1;
+  if (!DateiSystem().ListEintraege(voll, eintraege, fehler) || eintraege.empty()) return -1;
   const auto& e = eintraege.front();
   return (e.Attribute & faDirectory) ? 0 : e.Groesse;
 }

@@ -9,10 +9,16 @@
 
 namespace {
 // Records which root folder is asked and the error mode in force meanwhile.
-class TLaufwerkFake : public TSystemWeiterleitung {
+class TLaufwerkFake : public TProzessWeiterleitung, public TDateiWeiterleitung {
  public:
-  TLaufwerkFake() : TSystemWeiterleitung(PlatformSystem()) { SetSystem(this); }
-  ~TLaufwerkFake() override { SetSystem(nullptr); }
+  TLaufwerkFake() : TProzessWeiterleitung(PlatformSystem()), TDateiWeiterleitung(PlatformSystem()) {
+    SetProzessSystem(this);
+    SetDateiSystem(this);
+  }
+  ~TLaufwerkFake() override {
+    SetProzessSystem(nullptr);
+    SetDateiSystem(nullptr);
+  }
   uint32_t SetFehlermodus(uint32_t m) override {
     uint32_t alt = Modus;
     Modus = m;

@@ -4,7 +4,7 @@
 
 TDatumsNamen FormatNamen;
 
-void InitDatumsNamen() { FormatNamen = System().GetDatumsNamen(); }
+void InitDatumsNamen() { FormatNamen = ProzessSystem().GetDatumsNamen(); }
 
 void AdjustTagNamen() {
   for (auto& name : FormatNamen.KurzeTage)

@@ -15,16 +15,16 @@ namespace {
 
 // The platform's system with its keyboard read from a pseudo-terminal, so
 // that the console service's key functions run on the backend's reader.
-class TPtyTastatur : public TSystemWeiterleitung {
+class TPtyTastatur : public TKonsolenWeiterleitung {
  public:
-  TPtyTastatur() : TSystemWeiterleitung(PlatformSystem()), Tastatur(Pty.Slave) {
+  TPtyTastatur() : TKonsolenWeiterleitung(PlatformSystem()), Tastatur(Pty.Slave) {
     struct termios t;
     tcgetattr(Pty.Slave, &t);
     cfmakeraw(&t);  // as the backend sets the terminal of standard input
     tcsetattr(Pty.Slave, TCSANOW, &t);
-    SetSystem(this);
+    SetKonsolenSystem(this);
   }
-  ~TPtyTastatur() override { SetSystem(nullptr); }
+  ~TPtyTastatur() override { SetKonsolenSystem(nullptr); }
   int GetEreignisAnzahl() override { return Tastatur.Anzahl(); }
   bool ReadEreignis(TEingabeEreignis& e) override { return Tastatur.Lies(e); }
 

@@ -513,7 +513,8 @@ void Leere(const std::u16string& ordner) {
 class Win32Namen : public ::testing::Test {
  protected:
   Win32Namen() {
-    SetSystem(&Lauf.Konsole);
+    SetDateiSystem(&PlatformSystem());
+    SetProzessSystem(&PlatformSystem());
     Logdatei = L.Pfad() + u"r.log";
     Listendatei = L.Pfad() + u"liste.dat";
   }
@@ -581,7 +582,7 @@ TEST_F(Win32Namen, NamesWithDotSpaceOrDeviceAreReachedExactly) {
   LegeDateiAn(p + u"cc.\\cc.txt", "innen");
   // Each name reaches its own entry: the attributes tell folder from file.
   auto istOrdner = [](const std::u16string& pfad) {
-    int64_t a = System().GetAttribute(pfad, false);
+    int64_t a = DateiSystem().GetAttribute(pfad, false);
     return a != -1 && (a & faDirectory) != 0;
   };
   EXPECT_TRUE(istOrdner(p + u"cc."));
