@@ -23,6 +23,8 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -69,12 +71,30 @@ std::string NeuerName(const std::string& alt) {
   return arbeit + alt.substr(punkt);
 }
 
+// The numbers below ab[name] are all taken: numbering starts there, so that
+// the floor's own work stays linear.
+std::unordered_map<std::string, unsigned long> Ab;
+
 std::string Nummeriert(const std::string& name, const std::unordered_set<std::string>& belegt) {
   const size_t punkt = PunktPos(name);
-  for (unsigned long n = 1;; ++n) {
+  unsigned long& ab = Ab.try_emplace(name, 1).first->second;
+  for (unsigned long n = ab;; ++n) {
     std::string kandidat = name.substr(0, punkt) + "(" + std::to_string(n) + ")" + name.substr(punkt);
-    if (!belegt.count(kandidat)) return kandidat;
+    if (!belegt.count(kandidat)) {
+      ab = n;
+      return kandidat;
+    }
   }
+}
+
+// A name that is a numbered form "stem(n).ext" frees number n of "stem.ext".
+void Frei(const std::string& name) {
+  const size_t punkt = PunktPos(name), auf = name.rfind('(', punkt);
+  if (Ab.empty() || punkt == 0 || name[punkt - 1] != ')' || auf == std::string::npos) return;
+  const std::string ziffern = name.substr(auf + 1, punkt - auf - 2);
+  if (ziffern.empty() || ziffern[0] == '0' || ziffern.find_first_not_of("0123456789") != std::string::npos) return;
+  auto it = Ab.find(name.substr(0, auf) + name.substr(punkt));
+  if (it != Ab.end()) it->second = std::min(it->second, std::stoul(ziffern));
 }
 
 bool Passt(const std::string& name) {
@@ -97,6 +117,7 @@ void Walk(const std::string& ordner) {
   closedir(d);
 
   std::unordered_set<std::string> belegt;
+  Ab.clear();
   belegt.reserve(eintraege.size() * 2);
   for (const auto& e : eintraege) belegt.insert(e.Name);
 
@@ -110,6 +131,7 @@ void Walk(const std::string& ordner) {
       if (std::rename((ordner + e.Name).c_str(), (ordner + neu).c_str()) != 0) continue;
       ++Umbenannt;
       belegt.erase(e.Name);
+      Frei(e.Name);
       belegt.insert(neu);
       e.Name = std::move(neu);
     }
