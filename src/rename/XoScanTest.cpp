@@ -424,6 +424,21 @@ TEST(ScanNumbering, MoveAnswersAsTheRuleAsks) {
   EXPECT_GT(kollisionen, 100);  // the rounds did number
 }
 
+// A number that the run frees is the lowest free one again: "S(1).mp3"
+// moves away after "Sx.mp3" found it taken, and "Sxx.mp3" gets it.
+TEST(ScanNumbering, AFreedNumberIsGivenAgain) {
+  const std::vector<std::pair<std::u16string, int>> eintraege = {
+      {u"S.mp3", 0}, {u"Sx.mp3", 0}, {u"S(1).mp3", 0}, {u"Sxx.mp3", 0}};
+  const TStringList paare = {u"x", u"", u"(1)", u"y"};
+  for (bool moveAntwortet : {false, true}) {
+    SCOPED_TRACE(moveAntwortet);
+    const TErgebnis e = Lauf(eintraege, paare, BereichDateien | BereichOrdner, moveAntwortet);
+    EXPECT_EQ(e.Baum, (Namen{u"S(1).mp3", u"S(2).mp3", u"S.mp3", u"Sy.mp3"}));
+    EXPECT_EQ(e.Log, (Namen{u"C:\\M\\Sx.mp3\tC:\\M\\S(2).mp3", u"C:\\M\\S(1).mp3\tC:\\M\\Sy.mp3",
+                            u"C:\\M\\Sxx.mp3\tC:\\M\\S(1).mp3"}));
+  }
+}
+
 // Many entries whose new names all collide: numbering asks the system no
 // name twice, so the calls grow with the entries, not with their square.
 TEST(ScanNumbering, CollidingNamesCostCallsInProportion) {

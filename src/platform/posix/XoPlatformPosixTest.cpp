@@ -175,6 +175,25 @@ TEST_F(PosixTest, MoveIntoAMissingFolderNamesThePath) {
   EXPECT_EQ(fehler, WinFehler::FileNotFound);  // the source is missing first of all
 }
 
+// Calls on names in one folder go relative to that folder, kept open. A
+// move of the folder (or of one above it) closes it: the next call on its
+// old path must reach what is there now.
+TEST_F(PosixTest, CallsAfterAMoveOfTheirFolderReachItsPathAnew) {
+  T.Ordner(u"X");
+  T.Ordner(u"X\\A");
+  T.Datei(u"X\\A\\x");
+  ASSERT_EQ(S.GetAttribute(P + u"X\\A\\x", false), faNormal);  // X\A is open now
+  ASSERT_TRUE(S.MoveEintrag(P + u"X", P + u"Y"));                // a folder above it moves
+  T.Ordner(u"X");
+  T.Ordner(u"X\\A");
+  T.Ordner(u"X\\A\\x");
+  EXPECT_EQ(S.GetAttribute(P + u"X\\A\\x", false), faDirectory);
+  ASSERT_TRUE(S.MoveEintrag(P + u"X\\A", P + u"X\\B"));        // the open folder itself moves
+  T.Ordner(u"X\\A");
+  T.Datei(u"X\\A\\x");
+  EXPECT_EQ(S.GetAttribute(P + u"X\\A\\x", false), faNormal);
+}
+
 TEST_F(PosixTest, MoveKeepsLinksAsLinks) {
   T.Ordner(u"ordner");
   fs::create_directory_symlink(T.Nativ(u"ordner"), T.Nativ(u"link"));
