@@ -704,10 +704,12 @@ def main():
         for w in ws:
             bench.lauf_workload(w)
         if args.strace:
-            klein = workloads(args, bench, groessen_strace(args.strace_n))
-            doppelt = workloads(args, bench, groessen_strace(2 * args.strace_n))
-            for w, a, b in zip(ws, klein, doppelt):
-                bench.zaehle_workload(w, a, b)
+            # by number: a workload without a small instance (5a) is left out
+            klein = {x.nr: x for x in workloads(args, bench, groessen_strace(args.strace_n))}
+            doppelt = {x.nr: x for x in workloads(args, bench, groessen_strace(2 * args.strace_n))}
+            for w in ws:
+                if w.nr in klein and w.nr in doppelt:
+                    bench.zaehle_workload(w, klein[w.nr], doppelt[w.nr])
         gross = [w for w in ws if w.nr in ("5b", "5c")]
         mit_wine = any(w.eigene for w in ws)
         text = (f"{kopf(bench)}; {args.runden} rounds"
