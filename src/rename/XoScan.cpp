@@ -155,11 +155,16 @@ TOrdnerTest PruefeOrdner(std::u16string_view pfad, uint32_t attribute) {
 // Ends the walk: Esc, or a log that failed.
 bool IsZuEnde(const TRenameLog& log) { return log.IsGescheitert() || IsAbgebrochen(); }
 
+// What stays the same for the whole walk.
+struct TWalk {
+  TRenameLog& Log;
+  const std::u16string Programm = ProzessSystem().GetProgrammPfad();
+};
+
 // What the rename step of one folder needs beside the entry.
 struct TOrdnerLauf {
   std::u16string_view Ordner;
-  std::u16string Programm;
-  TRenameLog& Log;
+  const TWalk& Walk;
   TBelegteNamen* Belegt;  // where the move answers whether a name is free
 };
 
@@ -168,12 +173,13 @@ struct TOrdnerLauf {
 bool RenameAlle(const TOrdnerLauf& lauf, const TListung& l, TArt art, const TMuster* muster) {
   std::u16string pfad(lauf.Ordner);
   return FuerAlle(l, art, muster, [&](const std::u16string& name, uint32_t attribute) {
-    if (IsZuEnde(lauf.Log)) return false;
+    TRenameLog& log = lauf.Walk.Log;
+    if (IsZuEnde(log)) return false;
     pfad.resize(lauf.Ordner.size());
     pfad += name;
-    if (IsEigeneDatei(pfad, lauf.Programm) || lauf.Log.IsEigeneDatei(pfad, name)) return true;
+    if (IsEigeneDatei(pfad, lauf.Walk.Programm) || log.IsEigeneDatei(pfad, name)) return true;
     TOrdnerTest test = PruefeOrdner(pfad, attribute);
-    RenameEintrag(lauf.Log, lauf.Ordner, name, test.IstOrdner, test.Attribute, lauf.Belegt);
+    RenameEintrag(log, lauf.Ordner, name, test.IstOrdner, test.Attribute, lauf.Belegt);
     return true;
   });
 }
@@ -181,7 +187,7 @@ bool RenameAlle(const TOrdnerLauf& lauf, const TListung& l, TArt art, const TMus
 // ScanOrdner with its listing given back. True when the listing still shows
 // the folder's subfolders as they are: it was made, and no folder in it got
 // a new name.
-bool ScanListung(std::u16string_view ordner, TListung& l, TRenameLog& log) {
+bool ScanListung(std::u16string_view ordner, TListung& l, const TWalk& walk) {
   const std::u16string muster = ExtractFileName(Indatei);
   TMuster m(muster);
   try {
@@ -191,10 +197,10 @@ bool ScanListung(std::u16string_view ordner, TListung& l, TRenameLog& log) {
     return false;
   }
   TBelegteNamen belegt;
-  TOrdnerLauf lauf{ordner, ProzessSystem().GetProgrammPfad(), log, DateiSystem().IsNamenGenau() ? &belegt : nullptr};
-  int64_t vorher = log.Umbenennungen();
+  TOrdnerLauf lauf{ordner, walk, DateiSystem().IsNamenGenau() ? &belegt : nullptr};
+  int64_t vorher = walk.Log.Umbenennungen();
   if (!RenameAlle(lauf, l, TArt::Ordner, &m)) return false;
-  bool unveraendert = log.Umbenennungen() == vorher;
+  bool unveraendert = walk.Log.Umbenennungen() == vorher;
   RenameAlle(lauf, l, TArt::Datei, &m);
   return unveraendert;
 }
@@ -233,22 +239,26 @@ TStringList GetOrdnerListe(std::u16string_view ordner, std::u16string_view muste
 // name it gave itself. A folder that cannot be listed contributes nothing.
 void ScanOrdner(std::u16string_view ordner, TRenameLog& log) {
   TListung l;
-  ScanListung(ordner, l, log);
+  ScanListung(ordner, l, TWalk{log});
 }
 
+namespace {
 // Subfolders are taken after the renames, so a renamed folder is entered
 // under its new name. Every subfolder is entered, matching or not.
-void ScanOrdnerRekursiv(std::u16string_view ordner, TRenameLog& log) {
+void ScanRekursiv(std::u16string_view ordner, const TWalk& walk) {
   TStringList unterordner;
   {
     TListung l;
-    bool listungGilt = ScanListung(ordner, l, log);
-    if (Abbruch || log.IsGescheitert()) return;
+    bool listungGilt = ScanListung(ordner, l, walk);
+    if (Abbruch || walk.Log.IsGescheitert()) return;
     unterordner = Unterordnerliste(ordner, l, listungGilt);
   }  // the listing goes before the walk goes deeper
   for (auto& u : unterordner) {
-    if (IsZuEnde(log)) return;
+    if (IsZuEnde(walk.Log)) return;
     u += u'\\';
-    ScanOrdnerRekursiv(u, log);
+    ScanRekursiv(u, walk);
   }
 }
+}  // namespace
+
+void ScanOrdnerRekursiv(std::u16string_view ordner, TRenameLog& log) { ScanRekursiv(ordner, TWalk{log}); }
