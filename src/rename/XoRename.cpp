@@ -80,13 +80,14 @@ void RenameEintrag(TRenameLog& log, std::u16string_view ordner, std::u16string_v
   if (!IsBereichGewaehlt(istOrdner)) return;
   const bool istLink = !attribute;  // the walk gives every entry's flags but a link's
   MakeNeuerName(ordner, name, belegt);
+  // The log line "%s\t%s" holds both full paths; they are read from it.
   std::u16string zeile;
+  std::u16string_view alt, neu;
   for (;;) {
     if (AlterName == NeuerName) return;
-    // The log line "%s\t%s" holds both full paths; they are read from it.
     zeile = LogZeile(ordner);
-    std::u16string_view alt = std::u16string_view(zeile).substr(0, ordner.size() + AlterName.size());
-    std::u16string_view neu = std::u16string_view(zeile).substr(alt.size() + 1);
+    alt = std::u16string_view(zeile).substr(0, ordner.size() + AlterName.size());
+    neu = std::u16string_view(zeile).substr(alt.size() + 1);
     if (HatPfadzeichen(NeuerName) || !DateiSystem().CanMoveEintrag(alt, neu)) return MeldeFehlschlag(alt, NeuerName);
     // The line is on disk before the move, so a killed run leaves its renames
     // on record; without it nothing moves.
@@ -104,8 +105,6 @@ void RenameEintrag(TRenameLog& log, std::u16string_view ordner, std::u16string_v
     belegt->Gemeldet(NeuerName);
     MakeNeuerName(ordner, AlterName, belegt);
   }
-  std::u16string_view alt = std::u16string_view(zeile).substr(0, ordner.size() + AlterName.size());
-  std::u16string_view neu = std::u16string_view(zeile).substr(alt.size() + 1);
   const int64_t flags = attribute.value_or(-1);
   // The log could not take its place: the move is undone where it can be.
   if (!log.Bestaetigen() && VerschiebeEintrag(neu, alt)) {
