@@ -6,20 +6,19 @@ TProzessSystem* AktiverProzess = nullptr;
 TDateiSystem* AktivesDateiSystem = nullptr;
 }  // namespace
 
-TKonsolenSystem& KonsolenSystem() { return AktiveKonsole ? *AktiveKonsole : PlatformSystem(); }
-TProzessSystem& ProzessSystem() { return AktiverProzess ? *AktiverProzess : PlatformSystem(); }
-TDateiSystem& DateiSystem() { return AktivesDateiSystem ? *AktivesDateiSystem : PlatformSystem(); }
+TKonsolenSystem& KonsolenSystem() { return AktiveKonsole ? *AktiveKonsole : PlatformKonsole(); }
+TProzessSystem& ProzessSystem() { return AktiverProzess ? *AktiverProzess : PlatformProzess(); }
+TDateiSystem& DateiSystem() { return AktivesDateiSystem ? *AktivesDateiSystem : PlatformDatei(); }
 
-void SetKonsolenSystem(TKonsolenSystem* system) { AktiveKonsole = system; }
-void SetProzessSystem(TProzessSystem* system) { AktiverProzess = system; }
-void SetDateiSystem(TDateiSystem* system) { AktivesDateiSystem = system; }
-
-void SetSystem(TSystem* system) {
-  SetKonsolenSystem(system);
-  SetProzessSystem(system);
-  SetDateiSystem(system);
+TSystemWahl::TSystemWahl(TKonsolenSystem* konsole, TProzessSystem* prozess, TDateiSystem* datei)
+    : FKonsole(AktiveKonsole), FProzess(AktiverProzess), FDatei(AktivesDateiSystem) {
+  if (konsole) AktiveKonsole = konsole;
+  if (prozess) AktiverProzess = prozess;
+  if (datei) AktivesDateiSystem = datei;
 }
 
-uint32_t TSchreibDatei::Lies(std::string&) { return WinFehler::NotSupported; }
-uint32_t TSchreibDatei::Ersetze(std::u16string_view) { return WinFehler::NotSupported; }
-uint32_t TSchreibDatei::Loesche() { return WinFehler::NotSupported; }
+TSystemWahl::~TSystemWahl() {
+  AktiveKonsole = FKonsole;
+  AktiverProzess = FProzess;
+  AktivesDateiSystem = FDatei;
+}
