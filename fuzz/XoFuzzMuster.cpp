@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, size_t groesse) {
   std::vector<TRefElement> elemente;
   bool gueltig = muster == u"*.*" || RefLies(muster, elemente);
   try {
-    bool passt = PasstZuMuster(name, muster);
+    bool passt = TMuster(muster).Passt(name);
     if (!gueltig || passt != (muster == u"*.*" || RefPasst(elemente, name))) __builtin_trap();
   } catch (const EFehler&) {
     if (gueltig) __builtin_trap();

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/XoPlatzhalter.h"
-#include "program/XoLaufdaten.h"
 #include "replace/XoTextDatei.h"
 #include "rename/XoLogdatei.h"
 #include "system/XoHilfen.h"
@@ -454,38 +453,4 @@ std::u16string TFakeSystem::PfadVon(const TKnoten* k) const {
 void TFakeSystem::Entferne(TKnoten* k) {
   auto& kinder = k->Eltern->Kinder;
   kinder.erase(std::find_if(kinder.begin(), kinder.end(), [&](auto& p) { return p.get() == k; }));
-}
-
-TFakeLauf::TFakeLauf() {
-  Fs.Ordner(u"C:\\Bin");
-  ResetLaufdaten();
-  Indatei = u"C:\\M\\*.*";
-  Bereich = BereichDateien | BereichOrdner;
-  Logdatei = u"C:\\Bin\\umbenenner.log";
-  Listendatei = u"C:\\Bin\\umbenenner.dat";
-  ErsetzListe = &Ersetz;
-}
-
-TFakeLauf::~TFakeLauf() {
-  FProtokoll.reset();
-  ErsetzListe = nullptr;
-}
-
-TRenameLog& TFakeLauf::Protokoll() {
-  if (!FProtokoll) FProtokoll.emplace(Logdatei);
-  return *FProtokoll;
-}
-
-TStringList TFakeLauf::LogZeilen() {
-  if (!FProtokoll || FProtokoll->Zustand() == TLogZustand::Alte) return {};
-  std::u16string datei = FProtokoll->Ziel();
-  if (FProtokoll->Zustand() == TLogZustand::Seitendatei) datei += u".neu";
-  if (!Fs.Existiert(datei)) return {};
-  const std::string inhalt = Fs.Inhalt(datei);
-  return SplitZeilen(DecodeTextDatei(inhalt, GetDateiTypVon(inhalt)));
-}
-
-void TFakeLauf::Paar(std::u16string_view suche, std::u16string_view ersatz) {
-  Ersetz.emplace_back(suche);
-  Ersetz.emplace_back(ersatz);
 }

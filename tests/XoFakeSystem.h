@@ -113,34 +113,3 @@ class TFakeProzess : public TProzessWeiterleitung {
   std::u16string GetProgrammPfad() override { return ProgrammPfad; }
   std::u16string ProgrammPfad = u"C:\\Bin\\umbenenner.exe";
 };
-
-// One rename run in the fake: a recorded console with scripted keys, the
-// fake process and file system, a fault wrapper over file system and
-// console (without faults until a test sets some), and the run state at its
-// start values with both lists, Bereich 3, the program in C:\Bin\ and its
-// list and log file beside it.
-class TFakeLauf {
- public:
-  TFakeLauf();
-  ~TFakeLauf();
-  // Appends a search/replacement pair to ErsetzListe.
-  void Paar(std::u16string_view suche, std::u16string_view ersatz);
-
-  // The run's log on Logdatei, made at the first call (after a test has
-  // set Logdatei).
-  TRenameLog& Protokoll();
-  // The lines that the run has put on record so far, read from the fake
-  // file system: none while the previous log stands.
-  TStringList LogZeilen();
-  // Ends the run's log as the run's end does; the next Protokoll() is a new run's.
-  void LogSchliessen() { FProtokoll.reset(); }
-
-  TTestKonsole Konsole;
-  TFakeProzess Prozess;
-  TFakeSystem Fs;
-  TStoerung Stoerung{Fs, Konsole};
-  TStringList Ersetz;
-
- private:
-  std::optional<TRenameLog> FProtokoll;
-};

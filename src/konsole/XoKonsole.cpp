@@ -20,13 +20,11 @@ const char16_t* const EMail = u"info@example.org";
 const char16_t* const Internet = u"https://www.example.org";
 
 void AendereModusBit(TKanal kanal, bool setzen) {
-  uint32_t modus = 0;
-  if (!KonsolenSystem().GetKonsolenModus(kanal, modus)) return;
-  modus = setzen ? (modus | KonsolenModusVerarbeitet) : (modus ^ KonsolenModusVerarbeitet);
-  KonsolenSystem().SetKonsolenModus(kanal, modus);
+  TOder<uint32_t> modus = KonsolenSystem().GetKonsolenModus(kanal);
+  if (!modus) return;
+  (void)KonsolenSystem().SetKonsolenModus(
+      kanal, setzen ? (*modus | KonsolenModusVerarbeitet) : (*modus ^ KonsolenModusVerarbeitet));
 }
-
-bool LiesEreignis(TEingabeEreignis& e) { return KonsolenSystem().ReadEreignis(e); }
 
 using TUhr = std::chrono::steady_clock;
 // When the walk's next Esc poll is due.
@@ -41,8 +39,9 @@ bool EingabeOhneKonsole = false;
 }  // namespace
 
 void InitKonsole() {
-  TKonsolenInfo info;
-  bool ok = KonsolenSystem().GetKonsolenInfo(info);
+  TOder<TKonsolenInfo> antwort = KonsolenSystem().GetKonsolenInfo();
+  const bool ok = bool(antwort);
+  const TKonsolenInfo& info = *antwort;
   MaxFensterGroesse = {info.MaxX, info.MaxY};
   KeinFenster = !ok || info.MaxX <= 0 || info.MaxY <= 0;
   if (KeinFenster) {
@@ -55,8 +54,7 @@ void InitKonsole() {
     FensterGroesse = {int16_t(FensterRahmen.Rechts - FensterRahmen.Links + 1),
                       int16_t(FensterRahmen.Unten - FensterRahmen.Oben + 1)};
   }
-  uint32_t modus = 0;
-  EingabeOhneKonsole = !KonsolenSystem().GetKonsolenModus(TKanal::Eingabe, modus);
+  EingabeOhneKonsole = !KonsolenSystem().GetKonsolenModus(TKanal::Eingabe);
   SetAusgabeModus(false);
   SetEingabeModus(true);
 }
@@ -69,8 +67,7 @@ void SetEingabeModus(bool flag) { AendereModusBit(TKanal::Eingabe, flag); }
 
 void KonsoleWrite(std::u16string_view text) {
   if (text.empty()) return;
-  uint32_t fehler = KonsolenSystem().WriteAusgabe(text);
-  if (fehler != 0) throw EInOutError(fehler);
+  if (TErgebnis e = KonsolenSystem().WriteAusgabe(text); !e) throw EInOutError(e.Fehler());
 }
 
 void KonsoleWriteLn(std::u16string_view text) {
@@ -79,24 +76,28 @@ void KonsoleWriteLn(std::u16string_view text) {
   KonsoleWrite(zeile);
 }
 
-bool IsTasteDa() { return !EingabeOhneKonsole && KonsolenSystem().GetEreignisAnzahl() > 0; }
+bool IsTasteDa() {
+  if (EingabeOhneKonsole) return false;
+  TOder<uint32_t> anzahl = KonsolenSystem().GetEreignisAnzahl();
+  return anzahl && *anzahl > 0;
+}
 
 char16_t WaitTaste() {
   EscFaellig = {};
-  TEingabeEreignis e;
   for (;;) {
+    TOder<TEingabeEreignis> e = KonsolenSystem().ReadEreignis();
     // No console to read from: the wait must end, not hang.
-    if (!LiesEreignis(e)) return 0;
-    if (e.IstTaste && e.TasteUnten && e.Zeichen != 0) return e.Zeichen;
+    if (!e) return 0;
+    if (e->IsTaste && e->TasteUnten && e->Zeichen != 0) return e->Zeichen;
   }
 }
 
 bool IsEscGedrueckt() {
   bool esc = false;
   while (!esc && IsTasteDa()) {
-    TEingabeEreignis e;
-    if (!LiesEreignis(e)) break;
-    esc = e.IstTaste && e.TasteUnten && e.VirtualKey == VK_ESCAPE_;
+    TOder<TEingabeEreignis> e = KonsolenSystem().ReadEreignis();
+    if (!e) break;
+    esc = e->IsTaste && e->TasteUnten && e->VirtualKey == VK_ESCAPE_;
   }
   return esc;
 }

@@ -4,13 +4,13 @@
 #include "system/XoHilfen.h"
 
 namespace {
-bool IstTrennzeichen(char16_t c) { return c <= u' '; }
+bool IsTrennzeichen(char16_t c) { return c <= u' '; }
 
 // Skips blanks and control characters, and every pair of double quotes met
 // on the way, so that an empty quoted argument vanishes.
 size_t UeberspringeLeeres(std::u16string_view zeile, size_t p) {
   for (;;) {
-    while (p < zeile.size() && zeile[p] != 0 && IstTrennzeichen(zeile[p])) ++p;
+    while (p < zeile.size() && zeile[p] != 0 && IsTrennzeichen(zeile[p])) ++p;
     if (p + 1 < zeile.size() && zeile[p] == u'"' && zeile[p + 1] == u'"')
       p += 2;
     else
@@ -23,7 +23,7 @@ size_t UeberspringeLeeres(std::u16string_view zeile, size_t p) {
 std::u16string LiesArgument(std::u16string_view zeile, size_t& p) {
   p = UeberspringeLeeres(zeile, p);
   std::u16string argument;
-  while (p < zeile.size() && !IstTrennzeichen(zeile[p])) {
+  while (p < zeile.size() && !IsTrennzeichen(zeile[p])) {
     if (zeile[p] != u'"') {
       argument += zeile[p++];
       continue;
@@ -38,7 +38,7 @@ std::u16string LiesArgument(std::u16string_view zeile, size_t& p) {
 // The process arguments after the program name, as the platform gives them.
 TStringDynArray GetProzessArgumente() {
   TArgumente argumente = ProzessSystem().GetArgumente();
-  if (argumente.IstZeile) return SplitKommandozeile(argumente.Zeile);
+  if (argumente.IsZeile) return SplitKommandozeile(argumente.Zeile);
   TStringDynArray liste;
   // An empty argument vanishes, as an empty pair of quotes does on Windows.
   for (auto& a : argumente.Liste)

@@ -1,17 +1,16 @@
 #include "program/XoCheckParameter.h"
 
+#include <optional>
+
 #include "konsole/XoKonsole.h"
 #include "parameter/XoParameter.h"
+#include "platform/XoPlatform.h"
+#include "program/XoHilfe.h"
 #include "rename/XoLogdatei.h"
 #include "system/XoHilfen.h"
 #include "system/XoLaufwerk.h"
-#include "program/XoHilfe.h"
-#include "program/XoLaufdaten.h"
 
 namespace {
-// What a switch does to the check: go on with the next one, or end it.
-enum class TSchalterFolge { Weiter, Ende };
-
 // The value of /L and /E: the token from its third character on, with one
 // leading ":" removed.
 std::u16string SchalterWert(const std::u16string& token) {
@@ -20,107 +19,109 @@ std::u16string SchalterWert(const std::u16string& token) {
   return wert;
 }
 
-void HilfeMitMeldung(std::u16string_view meldung) {
-  ShowHilfe(true);
-  KonsoleWriteLn(meldung);
-}
+// One check of the command line, over the settings it fills in.
+class TPruefer {
+ public:
+  TPruefer(TDateiSystem& fs, TEinstellungen vorgaben) : Fs(fs), E(std::move(vorgaben)) {}
 
-void BeepMitMeldung(std::u16string_view meldung) {
-  MessageBeep();
-  KonsoleWriteLn(meldung);
-}
+  TPruefung Pruefe() {
+    TCharSet parameterzeichen;
+    parameterzeichen.set(u'/');
+    TParamClass parameter({}, parameterzeichen, true);
+    return {ApplySchalterListe(parameter), std::move(E)};
+  }
 
-TSchalterFolge ApplySchalter(const std::u16string& token) {
-  std::u16string_view kopf = std::u16string_view(token).substr(0, 2);
-  if (token == u"/?" || token == u"/H") {
-    ShowHilfe(false);
-    return TSchalterFolge::Ende;
+ private:
+  TPruefErgebnis HilfeMitMeldung(std::u16string_view meldung) {
+    ShowHilfe(true, E);
+    KonsoleWriteLn(meldung);
+    return TPruefErgebnis::Aufruffehler;
   }
-  if (token == u"/R")
-    Ruecksetzen = true;
-  else if (token == u"/V")
-    Unterordner = true;
-  else if (kopf == u"/L")
-    Listendatei = SchalterWert(token);
-  else if (kopf == u"/E")
-    Logdatei = SchalterWert(token);
-  else if (token == u"/G")
-    GrossKlein = true;
-  else if (token == u"/D")
-    Bereich |= BereichDateien;
-  else if (token == u"/O")
-    Bereich |= BereichOrdner;
-  else {
-    HilfeMitMeldung(Format(u"Der Parameter \"%s\" existiert nicht!", {token}));
-    return TSchalterFolge::Ende;
-  }
-  return TSchalterFolge::Weiter;
-}
 
-bool ApplySchalterListe(const TParamClass& parameter) {
-  for (int i = 1; i <= parameter.ParameterCount(); ++i)
-    if (ApplySchalter(parameter.GetParameter(i)) == TSchalterFolge::Ende) return false;
-  return true;
-}
+  static TPruefErgebnis BeepMitMeldung(std::u16string_view meldung) {
+    MessageBeep();
+    KonsoleWriteLn(meldung);
+    return TPruefErgebnis::Fehlt;
+  }
 
-// The checks after the switch loop, in their order: the first fault found
-// is the one reported. Indatei is set on the way, before the count of file
-// arguments is checked.
-bool CheckKombination(const TParamClass& parameter) {
-  int anzahl = parameter.DateienCount();
-  if (anzahl == 0 && !Ruecksetzen) {
-    HilfeMitMeldung(Format(u"Es muss eine Indatei oder %s angegeben werden!", {u"/R"}));
-    return false;
+  // Sets what the switch sets; an outcome when it ends the check.
+  std::optional<TPruefErgebnis> ApplySchalter(const std::u16string& token) {
+    std::u16string_view kopf = std::u16string_view(token).substr(0, 2);
+    if (token == u"/?" || token == u"/H") {
+      ShowHilfe(false, E);
+      return TPruefErgebnis::Hilfe;
+    }
+    if (token == u"/R")
+      E.Ruecksetzen = true;
+    else if (token == u"/V")
+      E.Unterordner = true;
+    else if (kopf == u"/L")
+      E.Listendatei = SchalterWert(token);
+    else if (kopf == u"/E")
+      E.Logdatei = SchalterWert(token);
+    else if (token == u"/G")
+      E.GrossKlein = true;
+    else if (token == u"/D")
+      E.Bereich |= BereichDateien;
+    else if (token == u"/O")
+      E.Bereich |= BereichOrdner;
+    else
+      return HilfeMitMeldung(Format(u"Der Parameter \"%s\" existiert nicht!", {token}));
+    return std::nullopt;
   }
-  if (anzahl > 0 && Ruecksetzen) {
-    HilfeMitMeldung(Format(u"Wenn %s gesetzt ist, darf keine Datei angegeben werden!", {u"/R"}));
-    return false;
-  }
-  // A run killed between its first move and the replace left its log as the
-  // side file only.
-  if (Ruecksetzen && !FileExists(Logdatei)) LoeseSeitendateiAuf(Logdatei);
-  if (Ruecksetzen && !FileExists(Logdatei)) {
-    BeepMitMeldung(Format(u"Die Logdatei \"%s\" existiert nicht!", {Logdatei}));
-    return false;
-  }
-  if (anzahl > 0) Indatei = ExpandFileName(parameter.GetDateien(1));
-  if (anzahl > 1 && !Ruecksetzen) {
-    HilfeMitMeldung(u"Es muss eine Indatei oder Wildcards angegeben werden!");
-    return false;
-  }
-  if (!Ruecksetzen && !FileExists(Listendatei)) {
-    BeepMitMeldung(Format(u"Die Listendatei \"%s\" existiert nicht!", {Listendatei}));
-    return false;
-  }
-  return true;
-}
 
-bool CheckOrte() {
-  if (Bereich == 0) Bereich = BereichDateien | BereichOrdner;
-  if (!IsLaufwerkBereit(Indatei)) {
-    BeepMitMeldung(Format(u"Das Laufwerk %s ist nicht betriebsbereit!", {UpperCase(ExtractFileDrive(Indatei))}));
-    return false;
+  TPruefErgebnis ApplySchalterListe(const TParamClass& parameter) {
+    for (int i = 1; i <= parameter.ParameterCount(); ++i)
+      if (auto ende = ApplySchalter(parameter.GetParameter(i))) return *ende;
+    if (auto ende = CheckKombination(parameter)) return *ende;
+    if (auto ende = CheckOrte()) return *ende;
+    NormalizeIndatei();
+    return TPruefErgebnis::Laufen;
   }
-  std::u16string ordner = ExtractFilePath(Indatei);
-  if (!ordner.empty() && !DirectoryExists(ordner)) {
-    BeepMitMeldung(Format(u"Der Ordner \"%s\" existiert nicht!", {ordner}));
-    return false;
-  }
-  return true;
-}
 
-// A folder stands for every entry in it.
-void NormalizeIndatei() {
-  if (DirectoryExists(Indatei)) Indatei = IncludeTrailingBackslash(Indatei);
-  if (ExtractFileName(Indatei).empty()) Indatei += u"*.*";
-}
+  // The checks after the switch loop, in their order: the first fault found
+  // is the one reported. Indatei is set on the way, before the count of file
+  // arguments is checked.
+  std::optional<TPruefErgebnis> CheckKombination(const TParamClass& parameter) {
+    int anzahl = parameter.DateienCount();
+    if (anzahl == 0 && !E.Ruecksetzen)
+      return HilfeMitMeldung(Format(u"Es muss eine Indatei oder %s angegeben werden!", {u"/R"}));
+    if (anzahl > 0 && E.Ruecksetzen)
+      return HilfeMitMeldung(Format(u"Wenn %s gesetzt ist, darf keine Datei angegeben werden!", {u"/R"}));
+    // A run killed between its first move and the replace left its log as
+    // the side file only.
+    if (E.Ruecksetzen && !FileExists(Fs, E.Logdatei)) LoeseSeitendateiAuf(Fs, E.Logdatei);
+    if (E.Ruecksetzen && !FileExists(Fs, E.Logdatei))
+      return BeepMitMeldung(Format(u"Die Logdatei \"%s\" existiert nicht!", {E.Logdatei}));
+    if (anzahl > 0) E.Indatei = ExpandFileName(Fs, parameter.GetDateien(1));
+    if (anzahl > 1 && !E.Ruecksetzen) return HilfeMitMeldung(u"Es muss eine Indatei oder Wildcards angegeben werden!");
+    if (!E.Ruecksetzen && !FileExists(Fs, E.Listendatei))
+      return BeepMitMeldung(Format(u"Die Listendatei \"%s\" existiert nicht!", {E.Listendatei}));
+    return std::nullopt;
+  }
+
+  std::optional<TPruefErgebnis> CheckOrte() {
+    if (E.Bereich == 0) E.Bereich = BereichDateien | BereichOrdner;
+    if (!IsLaufwerkBereit(Fs, E.Indatei))
+      return BeepMitMeldung(
+          Format(u"Das Laufwerk %s ist nicht betriebsbereit!", {UpperCase(ExtractFileDrive(E.Indatei))}));
+    std::u16string ordner = ExtractFilePath(E.Indatei);
+    if (!ordner.empty() && !DirectoryExists(Fs, ordner))
+      return BeepMitMeldung(Format(u"Der Ordner \"%s\" existiert nicht!", {ordner}));
+    return std::nullopt;
+  }
+
+  // A folder stands for every entry in it.
+  void NormalizeIndatei() {
+    if (DirectoryExists(Fs, E.Indatei)) E.Indatei = IncludeTrailingBackslash(E.Indatei);
+    if (ExtractFileName(E.Indatei).empty()) E.Indatei += u"*.*";
+  }
+
+  TDateiSystem& Fs;
+  TEinstellungen E;
+};
 }  // namespace
 
-bool CheckParameter() {
-  TCharSet parameterzeichen;
-  parameterzeichen.set(u'/');
-  TParamClass parameter({}, parameterzeichen, true);
-  if (!ApplySchalterListe(parameter) || !CheckKombination(parameter) || !CheckOrte()) return false;
-  NormalizeIndatei();
-  return true;
+TPruefung CheckParameter(TDateiSystem& fs, TEinstellungen vorgaben) {
+  return TPruefer(fs, std::move(vorgaben)).Pruefe();
 }

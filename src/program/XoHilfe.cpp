@@ -6,7 +6,6 @@
 #include "konsole/XoKonsole.h"
 #include "platform/XoPlatform.h"
 #include "system/XoHilfen.h"
-#include "program/XoLaufdaten.h"
 
 namespace {
 // Lines already on the screen when the help begins (the banner block).
@@ -24,10 +23,10 @@ std::u16string Block(std::initializer_list<std::u16string> zeilen) {
   return block;
 }
 
-std::vector<std::u16string> HilfeBloecke() {
+std::vector<std::u16string> HilfeBloecke(const TEinstellungen& e) {
   std::u16string programm = ExtractFileName(ProzessSystem().GetProgrammPfad());
-  std::u16string logName = ExtractFileName(Logdatei);
-  std::u16string listenName = ExtractFileName(Listendatei);
+  std::u16string logName = ExtractFileName(e.Logdatei);
+  std::u16string listenName = ExtractFileName(e.Listendatei);
   return {
       u"Dieses Programm ersetzt Strings in Datei- und Ordnernamen.",
       u"",
@@ -82,8 +81,8 @@ void WriteHilfeZeile(std::u16string_view block, int32_t& zeilen) {
   KonsoleWriteLn(block);
 }
 
-void ShowHilfe(bool beep) {
+void ShowHilfe(bool beep, const TEinstellungen& einstellungen) {
   int32_t zeilen = StartZeilen;
   if (beep) MessageBeep();
-  for (const auto& block : HilfeBloecke()) WriteHilfeZeile(block, zeilen);
+  for (const auto& block : HilfeBloecke(einstellungen)) WriteHilfeZeile(block, zeilen);
 }

@@ -1,68 +1,61 @@
 #include "program/XoProgramm.h"
 
 #include <cstdlib>
-#include <memory>
 #include <new>
-#include <typeinfo>
 
 #include "konsole/XoKonsole.h"
 #include "platform/XoPlatform.h"
+#include "program/XoCheckParameter.h"
+#include "program/XoErgebnis.h"
 #include "rename/XoLogdatei.h"
+#include "rename/XoRename.h"
 #include "rename/XoScan.h"
 #include "rename/XoUndo.h"
 #include "replace/XoListendatei.h"
-#include "program/XoCheckParameter.h"
-#include "program/XoErgebnis.h"
-#include "program/XoLaufdaten.h"
+#include "replace/XoNeuerName.h"
 
 namespace {
 const char16_t* const Jahre = u"2010-2025";
 const char16_t* const Version = u"V1.20";
 
-// Owns ErsetzListe for the length of one run and releases it on every way
-// out.
-class TRunListen {
- public:
-  TRunListen() { ErsetzListe = &FErsetz; }
-  ~TRunListen() { ErsetzListe = nullptr; }
+// The error mode in force before the program set its own. Kept here, not
+// handed on: the exit procedure that puts it back takes no arguments.
+uint32_t AlterFehlermodus = 0;
 
- private:
-  TStringList FErsetz;
-};
-
-void RunUndo() {
+void RunUndo(TDateiSystem& fs, const TEinstellungen& e, TZaehler& zaehler) {
   KonsoleWrite(u"Rückumbenennung läuft...");
-  UndoUmbenennung();
+  UndoUmbenennung(fs, e.Logdatei, zaehler);
   KonsoleWriteLn();
 }
 
 // Ends the progress line and saves the log. The log is saved also when the
 // console fails, so that every rename stays on record.
-void BeendeRename(TRenameLog& log) {
+void BeendeRename(TRenameLog& log, const TEinstellungen& e) {
   try {
     KonsoleWriteLn();
   } catch (...) {
-    SaveLogdatei(log);
+    SaveLogdatei(log, e.Logdatei);
     throw;
   }
-  SaveLogdatei(log);
+  SaveLogdatei(log, e.Logdatei);
 }
 
 // The run owns its log from the walk's start to the save.
-void RunRename() {
+void RunRename(TDateiSystem& fs, const TEinstellungen& e, TNamensBauer& bauer, TZaehler& zaehler) {
   KonsoleWrite(u"Umbenennung läuft...");
-  std::u16string ordner = ExtractFilePath(Indatei);
-  TRenameLog log(Logdatei);
+  std::u16string ordner = ExtractFilePath(e.Indatei);
+  TRenameLog log(fs, e.Logdatei);
+  TRenameLauf lauf{fs, e, bauer, log, zaehler};
   try {
-    if (Unterordner)
-      ScanOrdnerRekursiv(ordner, log);
+    if (e.Unterordner)
+      ScanOrdnerRekursiv(lauf, ordner);
     else
-      ScanOrdner(ordner, log);
+      ScanOrdner(lauf, ordner);
   } catch (...) {
-    BeendeRename(log);
+    BeendeRename(log, e);
     throw;
   }
-  BeendeRename(log);
+  BeendeRename(log, e);
 }
 
 void ShowFehler(const std::u16string& typ, const std::u16string& meldung) {
@@ -72,42 +65,51 @@ void ShowFehler(const std::u16string& typ, const std::u16string& meldung) {
 }
 }  // namespace
 
-void InitProgramm() {
-  ResetLaufdaten();
+TEinstellungen InitProgramm() {
+  TEinstellungen e;
   std::u16string programm = ProzessSystem().GetProgrammPfad();
-  Logdatei = ChangeFileExt(programm, u".log");
-  Listendatei = ChangeFileExt(programm, u".dat");
+  e.Logdatei = ChangeFileExt(programm, u".log");
+  e.Listendatei = ChangeFileExt(programm, u".dat");
   KonsoleWriteLn();
   WriteProgrammKopf(Jahre, Version);
   KonsoleWriteLn();
+  return e;
 }
 
 void RestoreFehlermodus() { ProzessSystem().SetFehlermodus(AlterFehlermodus); }
 
-void RunUmbenennung() {
-  ShowEinstellungen();
+TZaehler RunUmbenennung(TDateiSystem& fs, const TEinstellungen& e) {
+  TZaehler zaehler;
+  ShowEinstellungen(e);
   {
-    TRunListen listen;
-    if (!LoadListendatei()) return;
+    TStringList ersetzListe;
+    if (!e.Ruecksetzen && !LoadListendatei(fs, e.Listendatei, ersetzListe)) {
+      ++zaehler.Fehlgeschlagen;
+      return zaehler;
+    }
     // Where a replace or a read depends on the flags (Windows); a POSIX log's
     // mode never stands in the way, and stays as it is.
-    if (DateiSystem().IsAttributeLoeschenVorMove()) DateiSystem().SetAttribute(Logdatei, 0);
-    LoeseSeitendateiAuf(Logdatei);
-    if (Ruecksetzen)
-      RunUndo();
-    else
-      RunRename();
+    if (fs.IsAttributeLoeschenVorMove()) (void)fs.SetAttribute(e.Logdatei, 0);
+    LoeseSeitendateiAuf(fs, e.Logdatei);
+    if (e.Ruecksetzen) {
+      RunUndo(fs, e, zaehler);
+    } else {
+      TNamensBauer bauer(std::move(ersetzListe), e.GrossKlein);
+      RunRename(fs, e, bauer, zaehler);
+    }
     KonsoleWriteLn();
   }
-  ShowErgebnis();
+  ShowErgebnis(e, zaehler);
+  return zaehler;
 }
 
 int Hauptblock() {
   try {
     AlterFehlermodus = ProzessSystem().SetFehlermodus(SEM_FAILCRITICALERRORS_);
     std::atexit(RestoreFehlermodus);
-    InitProgramm();
-    if (CheckParameter()) RunUmbenennung();
+    TDateiSystem& fs = DateiSystem();
+    TPruefung pruefung = CheckParameter(fs, InitProgramm());
+    if (pruefung.Ergebnis == TPruefErgebnis::Laufen) RunUmbenennung(fs, pruefung.Einstellungen);
   } catch (const EFehler& e) {
     try { ShowFehler(e.Typ(), e.Meldung()); } catch (...) {}
   } catch (const std::bad_alloc&) {

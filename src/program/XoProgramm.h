@@ -1,11 +1,17 @@
 // The main block and the sequence of one run.
 #pragma once
 
-#include <string>
+#include "system/XoLaufdaten.h"
 
-void InitProgramm();
+class TDateiSystem;
+
+// Prints the banner; the settings a run starts from (the list and log file
+// beside the program).
+TEinstellungen InitProgramm();
 void RestoreFehlermodus();
-void RunUmbenennung();
+// One run with checked settings, in fs; its counts.
+TZaehler RunUmbenennung(TDateiSystem& fs, const TEinstellungen& einstellungen);
 // The main block: error mode, InitProgramm, CheckParameter, RunUmbenennung,
-// and the report of an error that escapes them. Returns the exit code (0).
+// and the report of an error that escapes them, with the systems in force.
+// Returns the exit code (0).
 int Hauptblock();

@@ -1,9 +1,11 @@
 #include "rename/XoLogdatei.h"
 
+#include <optional>
+
 #include "konsole/XoKonsole.h"
 #include "platform/XoPlatform.h"
 #include "platform/XoUnicode.h"
-#include "program/XoLaufdaten.h"
+#include "system/XoHilfen.h"
 #include "system/XoLaufwerk.h"
 
 namespace {
@@ -25,29 +27,30 @@ bool ErsteZeile(std::string_view bytes, std::u16string& zeile) {
   return false;
 }
 
+bool IsDa(TDateiSystem& fs, std::u16string_view pfad) { return bool(fs.GetAttribute(pfad, false)); }
+
 // Did the move of a side file's first line happen? Its new path is there
 // and its old one is gone.
-bool IsGeschehen(std::string_view bytes) {
-  std::u16string zeile, alt, neu;
+bool IsGeschehen(TDateiSystem& fs, std::string_view bytes) {
+  std::u16string zeile;
   if (!ErsteZeile(bytes, zeile)) return false;
-  TeileLogZeile(zeile, alt, neu);
-  return !alt.empty() && !neu.empty() && DateiSystem().GetAttribute(neu, false) != -1 &&
-         DateiSystem().GetAttribute(alt, false) == -1;
+  TLogPfade p = TeileLogZeile(zeile);
+  return !p.Alt.empty() && !p.Neu.empty() && IsDa(fs, p.Neu) && !IsDa(fs, p.Alt);
 }
 
 // The file the log is written to: a log that is a link is written where it
 // points, and one that exists keeps its name as the folder holds it. A path
 // that names a folder stays as it is (and cannot be written).
-std::u16string ZielPfad(std::u16string_view pfad) {
-  uint32_t fehler = 0;
-  std::u16string ziel = DateiSystem().GetFullPath(pfad, fehler);
+std::u16string ZielPfad(TDateiSystem& fs, std::u16string_view pfad) {
+  std::u16string ziel = fs.GetFullPath(pfad).Oder({});
   if (ziel.empty()) ziel = pfad;
-  TDateiIdentitaet id;
-  int64_t a = DateiSystem().GetAttribute(ziel, false);
-  if (a == -1 || (a & faDirectory) || !DateiSystem().GetIdentitaet(ziel, true, id) || id.Pfad.empty()) return ziel;
+  TOder<uint32_t> a = fs.GetAttribute(ziel, false);
+  if (!a || (*a & faDirectory)) return ziel;
+  TOder<TDateiIdentitaet> id = fs.GetIdentitaet(ziel, true);
+  if (!id || id->Pfad.empty()) return ziel;
   // A link (also one that Wine shows as a plain file) leads elsewhere.
-  if ((a & faReparsePoint) || !SameTextAscii(ExtractFilePath(id.Pfad), ExtractFilePath(ziel))) return id.Pfad;
-  return ExtractFilePath(ziel) + ExtractFileName(id.Pfad);
+  if ((*a & faReparsePoint) || !SameTextAscii(ExtractFilePath(id->Pfad), ExtractFilePath(ziel))) return id->Pfad;
+  return ExtractFilePath(ziel) + ExtractFileName(id->Pfad);
 }
 
 // Could the bytes be a side file that a run left: empty, or the byte-order
@@ -64,13 +67,12 @@ bool IsSeitendateiInhalt(std::string_view bytes) {
 // A side file whose first line's move happened is the log of a run that
 // died before its replace: it takes the log's place, and true. Closes it
 // then.
-bool Uebernimm(std::unique_ptr<TSchreibDatei>& datei, std::string_view inhalt, std::u16string_view ziel,
-               uint32_t& fehler) {
-  fehler = 0;
-  if (!IsGeschehen(inhalt)) return false;
-  fehler = datei->Ersetze(ziel);
+std::optional<TErgebnis> Uebernimm(TDateiSystem& fs, std::unique_ptr<THalteDatei>& datei, std::string_view inhalt,
+                                   std::u16string_view ziel) {
+  if (!IsGeschehen(fs, inhalt)) return std::nullopt;
+  TErgebnis e = datei->Ersetze(ziel);
   datei.reset();
-  return true;
+  return e;
 }
 
 bool IsFeldTrenner(char16_t c) { return c == u'\t' || c == u'|'; }
@@ -92,12 +94,6 @@ std::u16string_view Getrimmt(std::u16string_view text) {
 }
 }  // namespace
 
-std::string EncodeLogZeile(std::u16string_view zeile) {
-  std::string bytes;
-  EncodeLogZeile(zeile, bytes);
-  return bytes;
-}
-
 void EncodeLogZeile(std::u16string_view zeile, std::string& bytes) {
   // Every character gives two bytes, a line break four.
   bytes.resize(4 * zeile.size() + 4);
@@ -118,12 +114,11 @@ void EncodeLogZeile(std::u16string_view zeile, std::string& bytes) {
   bytes.resize(static_cast<size_t>(aus - anfang));
 }
 
-TRenameLog::TRenameLog(std::u16string_view pfad) : FZiel(ZielPfad(pfad)) {
+TRenameLog::TRenameLog(TDateiSystem& fs, std::u16string_view pfad) : Fs(fs), FZiel(ZielPfad(fs, pfad)) {
   FSeite = FZiel + std::u16string(SeitenEndung);
   MerkeIdentitaet(FZiel, true);
   MerkeIdentitaet(FSeite, false);
-  uint32_t fehler = 0;
-  const std::u16string voll = DateiSystem().GetFullPath(pfad, fehler);
+  const std::u16string voll = Fs.GetFullPath(pfad).Oder({});
   if (!voll.empty() && voll != FZiel) {
     MerkeIdentitaet(voll, false);  // a link that stands for the log
     MerkeOrdner(voll);
@@ -134,9 +129,9 @@ TRenameLog::TRenameLog(std::u16string_view pfad) : FZiel(ZielPfad(pfad)) {
 TRenameLog::~TRenameLog() { Schliessen(); }
 
 void TRenameLog::MerkeIdentitaet(std::u16string_view pfad, bool linkFolgen) {
-  TDateiIdentitaet id;
-  if (!DateiSystem().GetIdentitaet(pfad, linkFolgen, id)) return;
-  FEigene.push_back(std::move(id));
+  TOder<TDateiIdentitaet> id = Fs.GetIdentitaet(pfad, linkFolgen);
+  if (!id) return;
+  FEigene.push_back(std::move(*id));
   FEigeneNamen.push_back(ExtractFileName(pfad));
 }
 
@@ -156,29 +151,32 @@ void TRenameLog::MerkeOrdner(std::u16string_view pfad) {
 // A side file with a first line whose move happened is the log of a run that
 // died before its replace: it takes the log's place first.
 void TRenameLog::Oeffnen() {
-  int64_t a = DateiSystem().GetAttribute(FZiel, true);
-  if (a != -1 && (a & faDirectory)) return Scheitern(WinFehler::AccessDenied);
+  TOder<uint32_t> a = Fs.GetAttribute(FZiel, true);
+  if (a && (*a & faDirectory)) return Scheitern(WinFehler::AccessDenied);
   std::string inhalt;
   for (int runde = 0; runde < 2 && !FDatei; ++runde) {
-    uint32_t fehler = 0;
-    FDatei = DateiSystem().OpenDateiExklusiv(FSeite, fehler);
-    if (!FDatei) return Scheitern(fehler ? fehler : WinFehler::Unbekannt);
+    TOder<std::unique_ptr<THalteDatei>> offen = Fs.OpenDateiExklusiv(FSeite);
+    if (!offen) return Scheitern(offen.Fehler());
+    FDatei = std::move(*offen);
     MerkeIdentitaet(FSeite, false);
-    if ((fehler = FDatei->Lies(inhalt)) != 0 || !IsSeitendateiInhalt(inhalt)) {
+    TOder<std::string> gelesen = FDatei->Lies();
+    if (!gelesen || !IsSeitendateiInhalt(*gelesen)) {
       FDatei.reset();
-      return Scheitern(fehler ? fehler : WinFehler::FileExists);
+      return Scheitern(gelesen ? WinFehler::FileExists : gelesen.Fehler());
     }
-    if (DateiSystem().IsDateiGehalten(FZiel)) {
-      if (inhalt.empty()) FDatei->Loesche();
+    inhalt = std::move(*gelesen);
+    TOder<bool> gehalten = Fs.IsDateiGehalten(FZiel);
+    if (!gehalten || *gehalten) {
+      if (inhalt.empty()) (void)FDatei->Loesche();
       FDatei.reset();  // what a dead run left in it stays for a later run
-      return Scheitern(WinFehler::SharingViolation);
+      return Scheitern(gehalten ? WinFehler::SharingViolation : gehalten.Fehler());
     }
-    if (Uebernimm(FDatei, inhalt, FZiel, fehler) && fehler) return Scheitern(fehler);
+    if (auto e = Uebernimm(Fs, FDatei, inhalt, FZiel); e && !*e) return Scheitern(e->Fehler());
   }
   if (!FDatei) return Scheitern(WinFehler::Unbekannt);
   FLaenge = 0;
   if (!inhalt.empty()) {
-    if (uint32_t fehler = FDatei->Truncate(0)) return Scheitern(fehler);
+    if (TErgebnis e = FDatei->Truncate(0); !e) return Scheitern(e.Fehler());
   }
   if (Schreibe(Bom)) FZustand = TLogZustand::Seitendatei;
 }
@@ -186,9 +184,9 @@ void TRenameLog::Oeffnen() {
 // Appends bytes; a write that fails is cut back to the complete lines
 // before it, and the log fails.
 bool TRenameLog::Schreibe(std::string_view bytes) {
-  if (uint32_t fehler = FDatei->Write(bytes)) {
-    FDatei->Truncate(FLaenge);
-    Scheitern(fehler);
+  if (TErgebnis e = FDatei->Write(bytes); !e) {
+    (void)FDatei->Truncate(FLaenge);
+    Scheitern(e.Fehler());
     return false;
   }
   FLaenge += bytes.size();
@@ -213,8 +211,8 @@ bool TRenameLog::Vormerken(std::u16string_view zeile) {
 bool TRenameLog::Bestaetigen() {
   ++FUmbenennungen;
   if (FZustand == TLogZustand::Seitendatei) {
-    if (uint32_t fehler = FDatei->Ersetze(FZiel)) {
-      Scheitern(fehler);
+    if (TErgebnis e = FDatei->Ersetze(FZiel); !e) {
+      Scheitern(e.Fehler());
       FZeileGezaehlt = true;
       return false;
     }
@@ -233,23 +231,24 @@ void TRenameLog::Zuruecknehmen() {
   if (FZeileGezaehlt) --FUmbenennungen;
   FZeileGezaehlt = false;
   FLaenge = FLaengeVorZeile;
-  if (uint32_t fehler = FDatei->Truncate(FLaenge)) Scheitern(fehler);
+  if (TErgebnis e = FDatei->Truncate(FLaenge); !e) Scheitern(e.Fehler());
 }
 
 bool TRenameLog::IsEigeneDatei(std::u16string_view pfad, std::u16string_view name) {
   bool namensgleich = false;
   for (const auto& eigener : FEigeneNamen) namensgleich = namensgleich || SameTextAscii(name, eigener);
-  TDateiIdentitaet id;
-  if (!namensgleich || !DateiSystem().GetIdentitaet(pfad, false, id)) return false;
+  if (!namensgleich) return false;
+  TOder<TDateiIdentitaet> id = Fs.GetIdentitaet(pfad, false);
+  if (!id) return false;
   for (const auto& eigene : FEigene)
-    if (eigene == id) return true;
+    if (eigene == *id) return true;
   return false;
 }
 
 // A side file that records no move goes. One that records a move its
 // replace could not follow stays for the next run.
 void TRenameLog::Schliessen() {
-  if (FDatei && FZustand != TLogZustand::Ersetzt && FUmbenennungen == 0) FDatei->Loesche();
+  if (FDatei && FZustand != TLogZustand::Ersetzt && FUmbenennungen == 0) (void)FDatei->Loesche();
   FDatei.reset();
 }
 
@@ -258,39 +257,35 @@ void TRenameLog::Abschliessen() {
   if (FZustand == TLogZustand::Gescheitert) throw EInOutError(FFehler);
 }
 
-void LoeseSeitendateiAuf(std::u16string_view pfad) {
-  const std::u16string ziel = ZielPfad(pfad), seite = ziel + std::u16string(SeitenEndung);
-  if (DateiSystem().GetAttribute(seite, false) == -1) return;
-  uint32_t fehler = 0;
-  std::unique_ptr<TSchreibDatei> datei = DateiSystem().OpenDateiExklusiv(seite, fehler);
-  std::string inhalt;
-  if (!datei || datei->Lies(inhalt) != 0 || !IsSeitendateiInhalt(inhalt) || DateiSystem().IsDateiGehalten(ziel)) return;
-  if (!Uebernimm(datei, inhalt, ziel, fehler)) datei->Loesche();
+void LoeseSeitendateiAuf(TDateiSystem& fs, std::u16string_view pfad) {
+  const std::u16string ziel = ZielPfad(fs, pfad), seite = ziel + std::u16string(SeitenEndung);
+  if (!IsDa(fs, seite)) return;
+  TOder<std::unique_ptr<THalteDatei>> datei = fs.OpenDateiExklusiv(seite);
+  if (!datei) return;
+  TOder<std::string> inhalt = (*datei)->Lies();
+  TOder<bool> gehalten = fs.IsDateiGehalten(ziel);
+  if (!inhalt || !IsSeitendateiInhalt(*inhalt) || !gehalten || *gehalten) return;
+  if (!Uebernimm(fs, *datei, *inhalt, ziel)) (void)(*datei)->Loesche();
 }
 
-void SaveLogdatei(TRenameLog& log) {
+void SaveLogdatei(TRenameLog& log, std::u16string_view logdatei) {
   try {
-    KonsoleWrite(Format(u"Speichere Logdatei \"%s\"...", {Logdatei}));
+    KonsoleWrite(Format(u"Speichere Logdatei \"%s\"...", {logdatei}));
     log.Abschliessen();
     // The size of the file itself: a link's own size says nothing of it.
-    if (GetDateiGroesse(log.Ziel()) == 0) DateiSystem().DeleteDatei(log.Ziel());
+    if (GetDateiGroesse(log.System(), log.Ziel()) == 0) (void)log.System().DeleteDatei(log.Ziel());
     KonsoleWriteLn(u"OK.");
   } catch (const std::exception&) {
     MessageBeep();
     KonsoleWriteLn(u"Fehler!");
-    KonsoleWriteLn(Format(u"Die Logdatei \"%s\" konnte nicht erstellt werden!", {Logdatei}));
+    KonsoleWriteLn(Format(u"Die Logdatei \"%s\" konnte nicht erstellt werden!", {logdatei}));
   }
 }
 
-void TeileLogZeile(std::u16string_view zeile, std::u16string& feld1, std::u16string& feld2) {
+TLogPfade TeileLogZeile(std::u16string_view zeile) {
   size_t i = 0;
-  feld1.assign(Getrimmt(NaechstesFeld(zeile, i)));
-  feld2.assign(Getrimmt(NaechstesFeld(zeile, i)));
-}
-
-std::u16string GetLogFeld(std::u16string_view zeile, int n) {
-  size_t i = 0;
-  std::u16string_view feld;
-  for (int k = 1; k <= n; ++k) feld = NaechstesFeld(zeile, i);
-  return std::u16string(Getrimmt(feld));
+  TLogPfade p;
+  p.Alt.assign(Getrimmt(NaechstesFeld(zeile, i)));
+  p.Neu.assign(Getrimmt(NaechstesFeld(zeile, i)));
+  return p;
 }

@@ -32,9 +32,9 @@ enum class TLogZustand : uint8_t {
 // rename step.
 class TRenameLog {
  public:
-  // pfad: the log's path (Logdatei). Notes the files there, which the walk
-  // must pass over.
-  explicit TRenameLog(std::u16string_view pfad);
+  // pfad: the log's path (Logdatei) in fs. Notes the files there, which the
+  // walk must pass over.
+  TRenameLog(TDateiSystem& fs, std::u16string_view pfad);
   // Closes the file as Abschliessen does, without raising.
   ~TRenameLog();
   TRenameLog(const TRenameLog&) = delete;
@@ -44,6 +44,8 @@ class TRenameLog {
   bool IsGescheitert() const { return FZustand == TLogZustand::Gescheitert; }
   // The file that the log is written to: Logdatei, or where it points.
   const std::u16string& Ziel() const { return FZiel; }
+  // The file system it is written in.
+  TDateiSystem& System() const { return Fs; }
   // Renames on record so far.
   int64_t Umbenennungen() const { return FUmbenennungen; }
 
@@ -75,10 +77,11 @@ class TRenameLog {
   void MerkeIdentitaet(std::u16string_view pfad, bool linkFolgen);
   void MerkeOrdner(std::u16string_view pfad);
 
+  TDateiSystem& Fs;
   TLogZustand FZustand = TLogZustand::Alte;
   std::u16string FZiel;   // the log's full path, a link resolved
   std::u16string FSeite;  // the side file's
-  std::unique_ptr<TSchreibDatei> FDatei;
+  std::unique_ptr<THalteDatei> FDatei;
   // The files and folders that the walk passes over, and their names. The
   // side file takes the log's name at the replace, so any name goes with any
   // identity.
@@ -97,19 +100,22 @@ class TRenameLog {
 // between its first move and the replace takes the log's place when that
 // move happened, and goes when it did not. One that a running run holds
 // stays.
-void LoeseSeitendateiAuf(std::u16string_view pfad);
+void LoeseSeitendateiAuf(TDateiSystem& fs, std::u16string_view pfad);
 
-// After the walk: closes the log of this run and reports on the console.
-// Lets no error of the log escape.
-void SaveLogdatei(TRenameLog& log);
+// After the walk: closes the log of this run and reports on the console,
+// naming the log as logdatei. Lets no error of the log escape.
+void SaveLogdatei(TRenameLog& log, std::u16string_view logdatei);
 
-// Field n (1-based) of a log line: runs of TAB and "|" separate, each field
-// trimmed; empty when the line has no such field.
-std::u16string GetLogFeld(std::u16string_view zeile, int n);
-// Fields 1 and 2 at once.
-void TeileLogZeile(std::u16string_view zeile, std::u16string& feld1, std::u16string& feld2);
+// The two paths of a log line: where the entry was, and where the rename
+// put it.
+struct TLogPfade {
+  std::u16string Alt;  // field 1
+  std::u16string Neu;  // field 2
+};
+// Fields 1 and 2 of a log line: runs of TAB and "|" separate, each field
+// trimmed; a field the line does not have is empty.
+TLogPfade TeileLogZeile(std::u16string_view zeile);
 
-// The bytes of one log line in the file: UTF-16 LE, line breaks as CR LF,
-// CR LF at the end.
-std::string EncodeLogZeile(std::u16string_view zeile);
+// The bytes of one log line in the file, into bytes: UTF-16 LE, line breaks
+// as CR LF, CR LF at the end.
 void EncodeLogZeile(std::u16string_view zeile, std::string& bytes);

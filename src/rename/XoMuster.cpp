@@ -89,4 +89,3 @@ bool TMuster::Passt(std::u16string_view name) const {
       [&](size_t e, size_t n) { return PasstElement(FElemente[e], name[n]); });
 }
 
-bool PasstZuMuster(std::u16string_view name, std::u16string_view muster) { return TMuster(muster).Passt(name); }

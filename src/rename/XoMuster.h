@@ -11,7 +11,7 @@
 class TMuster {
  public:
   // Reads the pattern; an invalid one is remembered, not raised, so that the
-  // error comes with the first name tested (as PasstZuMuster raises it).
+  // error comes with the first name tested.
   explicit TMuster(std::u16string_view muster);
   bool IsGueltig() const { return FGueltig; }
   // Raises EFehler when the pattern is invalid.
@@ -39,7 +39,3 @@ class TMuster {
   std::vector<TElement> FElemente;
   std::vector<TMenge> FMengen;
 };
-
-// True when the name matches the pattern. Raises EFehler when the pattern is
-// invalid.
-bool PasstZuMuster(std::u16string_view name, std::u16string_view muster);

@@ -2,14 +2,17 @@
 
 #include "konsole/XoKonsole.h"
 #include "platform/XoPlatform.h"
-#include "program/XoLaufdaten.h"
-#include "replace/XoNeuerName.h"
 #include "rename/XoLogdatei.h"
+#include "replace/XoNeuerName.h"
 
 namespace {
 constexpr int Versuche = 101;
 
-bool IsBereichGewaehlt(bool istOrdner) { return (Bereich & (istOrdner ? BereichOrdner : BereichDateien)) != 0; }
+bool IsPunktName(std::u16string_view name) { return name == u"." || name == u".."; }
+
+bool IsBereichGewaehlt(int32_t bereich, bool istOrdner) {
+  return (bereich & (istOrdner ? BereichOrdner : BereichDateien)) != 0;
+}
 
 // A new name must stay a name: with "\", "/" or ":" the move would take the
 // entry into another folder or address a stream.
@@ -20,21 +23,6 @@ void MeldeFehlschlag(std::u16string_view alt, std::u16string_view neuerName) {
   KonsoleWriteLn();
   KonsoleWrite(Format(u"Die Datei \"%s\" konnte nicht in \"%s\" umbenannt werden, (Taste)...", {alt, neuerName}));
   WaitTaste();
-}
-
-// Old full path, TAB, new full path.
-std::u16string LogZeile(std::u16string_view ordner) {
-  std::u16string zeile;
-  zeile.reserve(2 * ordner.size() + AlterName.size() + NeuerName.size() + 1);
-  zeile.append(ordner).append(AlterName).append(1, u'\t').append(ordner).append(NeuerName);
-  return zeile;
-}
-
-void Zaehle(bool istOrdner) {
-  if (istOrdner)
-    ++AnzahlOrdner;
-  else
-    ++AnzahlDateien;
 }
 
 // Flags that no move needs cleared: the kind of the entry, "no flag", and the
@@ -48,71 +36,128 @@ uint32_t Geloescht(int64_t attribute) {
 
 bool IsBelegtFehler(uint32_t fehler) { return fehler == WinFehler::AlreadyExists || fehler == WinFehler::FileExists; }
 
-// Taken as a file or as a folder (links followed), as the builder asks.
-bool IsBelegt(std::u16string_view pfad) { return DateiSystem().GetAttribute(pfad, true) != -1; }
-
-bool IsLoeschbar(int64_t attribute) {
-  if (!DateiSystem().IsAttributeLoeschenVorMove()) return false;
+bool IsLoeschbar(TDateiSystem& fs, int64_t attribute) {
+  if (!fs.IsAttributeLoeschenVorMove()) return false;
   return attribute == -1 || (attribute & ~Bleibende) != Geloescht(attribute);
 }
-}  // namespace
 
-void LoescheAttribute(std::u16string_view pfad, int64_t attribute) {
-  if (IsLoeschbar(attribute)) DateiSystem().SetAttribute(pfad, Geloescht(attribute));
-}
+// What one try of a name comes to.
+enum class TVersuch {
+  Fertig,      // the entry stays where it is (reported where that is a failure)
+  Verschoben,  // the entry has its new name
+  Belegt,      // the new name is taken: the next number is to be tried
+};
 
-void SetzeAttributeZurueck(std::u16string_view pfad, int64_t attribute) {
-  if (attribute != -1 && IsLoeschbar(attribute)) DateiSystem().SetAttribute(pfad, static_cast<uint32_t>(attribute));
-}
+// The rename of one entry, name by name until one is free.
+class TEintragsRename {
+ public:
+  TEintragsRename(TRenameLauf& lauf, std::u16string_view ordner, bool istOrdner, std::optional<int64_t> attribute,
+                  TBelegteNamen* belegt)
+      : L(lauf), FOrdner(ordner), FIstOrdner(istOrdner), FIstLink(!attribute), FAttribute(attribute), FBelegt(belegt) {}
 
-bool VerschiebeEintrag(std::u16string_view alt, std::u16string_view neu, bool bisBelegt) {
-  uint32_t fehler = 0;
-  for (int i = 0; i < Versuche; ++i) {
-    if (DateiSystem().MoveEintrag(alt, neu, &fehler)) return true;
-    if (bisBelegt && IsBelegtFehler(fehler)) break;
-  }
-  return false;
-}
-
-void RenameEintrag(TRenameLog& log, std::u16string_view ordner, std::u16string_view name, bool istOrdner,
-                   std::optional<int64_t> attribute, TBelegteNamen* belegt) {
-  if (name == u"." || name == u"..") return;
-  if (!IsBereichGewaehlt(istOrdner)) return;
-  const bool istLink = !attribute;  // the walk gives every entry's flags but a link's
-  MakeNeuerName(ordner, name, belegt);
-  // The log line "%s\t%s" holds both full paths; they are read from it.
-  std::u16string zeile;
-  std::u16string_view alt, neu;
-  for (;;) {
-    if (AlterName == NeuerName) return;
-    zeile = LogZeile(ordner);
-    alt = std::u16string_view(zeile).substr(0, ordner.size() + AlterName.size());
-    neu = std::u16string_view(zeile).substr(alt.size() + 1);
-    if (HatPfadzeichen(NeuerName) || !DateiSystem().CanMoveEintrag(alt, neu)) return MeldeFehlschlag(alt, NeuerName);
+  // Moves the entry to the new name of paar, its line on record first.
+  TVersuch Versuche(const TNamenPaar& paar) {
+    if (paar.AlterName == paar.NeuerName) return TVersuch::Fertig;
+    SetzeZeile(paar);
+    if (HatPfadzeichen(paar.NeuerName) || !L.Fs.CanMoveEintrag(FAlt, FNeu)) return Gescheitert(paar);
     // The line is on disk before the move, so a killed run leaves its renames
     // on record; without it nothing moves.
-    if (!log.Vormerken(zeile)) return;
-    if (!attribute && DateiSystem().IsAttributeLoeschenVorMove()) attribute = DateiSystem().GetAttribute(alt, true);
-    const int64_t flags = attribute.value_or(-1);
-    LoescheAttribute(alt, flags);
-    if (VerschiebeEintrag(alt, neu, belegt != nullptr)) break;
-    log.Zuruecknehmen();
-    SetzeAttributeZurueck(alt, flags);
+    if (!L.Log.Vormerken(FZeile)) return TVersuch::Fertig;
+    const int64_t flags = Flags();
+    LoescheAttribute(L.Fs, FAlt, flags);
+    TErgebnis move = VerschiebeEintrag(L.Fs, FAlt, FNeu, FBelegt != nullptr);
+    if (move) return TVersuch::Verschoben;
+    L.Log.Zuruecknehmen();
+    SetzeAttributeZurueck(L.Fs, FAlt, flags);
+    L.Zaehler.LetzterFehler = move.Fehler();
     // Where the walk lets the move answer whether the name is free, the
     // builder's own question is asked once the move failed: a name taken is
     // numbered on. (A dangling link counts as free there: that move fails.)
-    if (!belegt || !IsBelegt(neu)) return MeldeFehlschlag(alt, NeuerName);
-    belegt->Gemeldet(NeuerName);
-    MakeNeuerName(ordner, AlterName, belegt);
+    if (FBelegt && IsBelegt(L.Fs, FNeu)) return TVersuch::Belegt;
+    return Gescheitert(paar);
   }
-  const int64_t flags = attribute.value_or(-1);
-  // The log could not take its place: the move is undone where it can be.
-  if (!log.Bestaetigen() && VerschiebeEintrag(neu, alt)) {
-    log.Zuruecknehmen();
-    SetzeAttributeZurueck(alt, flags);
-    return;
+
+  // The name that comes after a taken one, as the builder numbers it.
+  TNamenPaar NaechsterName(const TNamenPaar& paar) {
+    FBelegt->Gemeldet(paar.NeuerName);
+    return L.Bauer.MakeNeuerName(L.Fs, FOrdner, paar.AlterName, FBelegt);
   }
-  Zaehle(istOrdner);
-  SetzeAttributeZurueck(neu, flags);
-  if (belegt) belegt->Verschoben(AlterName, NeuerName, istLink);
+
+  // After the move: the log takes its place at the first one; then the
+  // entry is counted and gets its flags back.
+  void Abschliessen(const TNamenPaar& paar) {
+    const int64_t flags = Flags();
+    // The log could not take its place: the move is undone where it can be.
+    if (!L.Log.Bestaetigen() && VerschiebeEintrag(L.Fs, FNeu, FAlt)) {
+      L.Log.Zuruecknehmen();
+      SetzeAttributeZurueck(L.Fs, FAlt, flags);
+      return;
+    }
+    ++(FIstOrdner ? L.Zaehler.AnzahlOrdner : L.Zaehler.AnzahlDateien);
+    SetzeAttributeZurueck(L.Fs, FNeu, flags);
+    if (FBelegt) FBelegt->Verschoben(paar.AlterName, paar.NeuerName, FIstLink);
+  }
+
+ private:
+  // The log line "%s\t%s" holds both full paths; they are read from it.
+  void SetzeZeile(const TNamenPaar& paar) {
+    FZeile.clear();
+    FZeile.append(FOrdner).append(paar.AlterName).append(1, u'\t').append(FOrdner).append(paar.NeuerName);
+    FAlt = std::u16string_view(FZeile).substr(0, FOrdner.size() + paar.AlterName.size());
+    FNeu = std::u16string_view(FZeile).substr(FAlt.size() + 1);
+  }
+
+  TVersuch Gescheitert(const TNamenPaar& paar) {
+    ++L.Zaehler.Fehlgeschlagen;
+    MeldeFehlschlag(FAlt, paar.NeuerName);
+    return TVersuch::Fertig;
+  }
+
+  // The walk gives every entry's flags but a link's; those are read where
+  // the move needs them.
+  int64_t Flags() {
+    if (!FAttribute && L.Fs.IsAttributeLoeschenVorMove()) FAttribute = LiesAttribute(L.Fs, FAlt);
+    return FAttribute.value_or(-1);
+  }
+
+  TRenameLauf& L;
+  std::u16string_view FOrdner;
+  const bool FIstOrdner, FIstLink;
+  std::optional<int64_t> FAttribute;
+  TBelegteNamen* FBelegt;
+  std::u16string FZeile;
+  std::u16string_view FAlt, FNeu;
+};
+}  // namespace
+
+int64_t LiesAttribute(TDateiSystem& fs, std::u16string_view pfad) {
+  TOder<uint32_t> a = fs.GetAttribute(pfad, true);
+  return a ? int64_t(*a) : -1;
+}
+
+void LoescheAttribute(TDateiSystem& fs, std::u16string_view pfad, int64_t attribute) {
+  if (IsLoeschbar(fs, attribute)) (void)fs.SetAttribute(pfad, Geloescht(attribute));
+}
+
+void SetzeAttributeZurueck(TDateiSystem& fs, std::u16string_view pfad, int64_t attribute) {
+  if (attribute != -1 && IsLoeschbar(fs, attribute)) (void)fs.SetAttribute(pfad, static_cast<uint32_t>(attribute));
+}
+
+TErgebnis VerschiebeEintrag(TDateiSystem& fs, std::u16string_view alt, std::u16string_view neu, bool bisBelegt) {
+  TErgebnis e;
+  for (int i = 0; i < Versuche; ++i) {
+    e = fs.MoveEintrag(alt, neu);
+    if (e || (bisBelegt && IsBelegtFehler(e.Fehler()))) break;
+  }
+  return e;
+}
+
+void RenameEintrag(TRenameLauf& lauf, std::u16string_view ordner, std::u16string_view name, bool istOrdner,
+                   std::optional<int64_t> attribute, TBelegteNamen* belegt) {
+  if (IsPunktName(name) || !IsBereichGewaehlt(lauf.Einstellungen.Bereich, istOrdner)) return;
+  TEintragsRename rename(lauf, ordner, istOrdner, attribute, belegt);
+  TNamenPaar paar = lauf.Bauer.MakeNeuerName(lauf.Fs, ordner, name, belegt);
+  TVersuch versuch;
+  while ((versuch = rename.Versuche(paar)) == TVersuch::Belegt) paar = rename.NaechsterName(paar);
+  if (versuch == TVersuch::Verschoben) rename.Abschliessen(paar);
 }

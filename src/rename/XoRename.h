@@ -6,8 +6,22 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/XoOder.h"
+#include "system/XoLaufdaten.h"
+
+class TDateiSystem;
 class TRenameLog;
 class TBelegteNamen;
+class TNamensBauer;
+
+// What a rename run works with; the run owns each part.
+struct TRenameLauf {
+  TDateiSystem& Fs;
+  const TEinstellungen& Einstellungen;
+  TNamensBauer& Bauer;
+  TRenameLog& Log;
+  TZaehler& Zaehler;
+};
 
 // attribute: the entry's attribute flags when the caller knows them (as the
 // read with link following gives them), so that they are not read again;
@@ -15,16 +29,20 @@ class TBelegteNamen;
 // belegt: the walk's knowledge of the folder's taken names; with it the
 // move answers whether a new name is free (see TBelegteNamen). No entry is
 // moved unless its line is in the log first.
-void RenameEintrag(TRenameLog& log, std::u16string_view ordner, std::u16string_view name, bool istOrdner,
+void RenameEintrag(TRenameLauf& lauf, std::u16string_view ordner, std::u16string_view name, bool istOrdner,
                    std::optional<int64_t> attribute = std::nullopt, TBelegteNamen* belegt = nullptr);
 
-// Moves alt to neu with up to 101 immediate attempts; true on success.
-// bisBelegt: no more attempts once the new name is found taken.
-bool VerschiebeEintrag(std::u16string_view alt, std::u16string_view neu, bool bisBelegt = false);
+// Moves alt to neu with up to 101 immediate attempts; the last attempt's
+// failure when none succeeded. bisBelegt: no more attempts once the new
+// name is found taken.
+TErgebnis VerschiebeEintrag(TDateiSystem& fs, std::u16string_view alt, std::u16string_view neu,
+                            bool bisBelegt = false);
 // Attributes around a move: cleared before it, put back after it, where the
 // system needs it for a move at all. Both are left out when the entry has no
 // flag that clearing would change; a failed read (-1) is cleared all the
 // same, but gives nothing to put back. A folder keeps its read-only flag:
 // Windows does not enforce it for a rename, and Wine could not give it back.
-void LoescheAttribute(std::u16string_view pfad, int64_t attribute);
-void SetzeAttributeZurueck(std::u16string_view pfad, int64_t attribute);
+void LoescheAttribute(TDateiSystem& fs, std::u16string_view pfad, int64_t attribute);
+void SetzeAttributeZurueck(TDateiSystem& fs, std::u16string_view pfad, int64_t attribute);
+// The attribute flags of a path (a link followed), -1 when they cannot be read.
+int64_t LiesAttribute(TDateiSystem& fs, std::u16string_view pfad);

@@ -6,7 +6,6 @@
 
 #include "konsole/XoKonsole.h"
 #include "platform/XoPlatform.h"
-#include "program/XoLaufdaten.h"
 #include "rename/XoListung.h"
 #include "rename/XoLogdatei.h"
 #include "rename/XoMuster.h"
@@ -57,17 +56,11 @@ bool IsPfadGueltig(std::u16string_view ordner) {
   return !HatDoppelpunktFehler(ordner);
 }
 
-bool IsOrdnerDa(std::u16string_view ordner) {
-  int64_t a = DateiSystem().GetAttribute(ordner, true);
-  return a != -1 && (a & faDirectory) != 0;
-}
-
 // Raises unless the folder may be listed with this pattern.
-void PruefeListung(std::u16string_view ordner, std::u16string_view muster) {
-  uint32_t fehler = 0;
-  DateiSystem().GetFullPath(ordner, fehler);
+void PruefeListung(TDateiSystem& fs, std::u16string_view ordner, std::u16string_view muster) {
+  uint32_t fehler = fs.GetFullPath(ordner).Fehler();
   bool ok = IsMusterGueltig(muster) && (fehler == 0 || fehler == WinFehler::FileNotFound) &&
-            IsPfadGueltig(ordner) && IsOrdnerDa(ordner);
+            IsPfadGueltig(ordner) && DirectoryExists(fs, ordner);
   if (!ok) ListungFehler(ordner);
 }
 
@@ -82,14 +75,12 @@ TArt ArtVon(uint32_t attribute, std::u16string_view name) {
 
 // Reads the whole folder once; both kinds come from the same listing. A
 // listing that cannot be opened is empty. Raises like GetOrdnerListe.
-void ListeOrdner(std::u16string_view ordner, std::u16string_view muster, TListung& l) {
-  PruefeListung(ordner, muster);
+void ListeOrdner(TDateiSystem& fs, std::u16string_view ordner, std::u16string_view muster, TListung& l) {
+  PruefeListung(fs, ordner, muster);
   l.Leeren();
-  uint32_t fehler = 0;
   std::u16string suchpfad(ordner);
   suchpfad += u'*';
-  if (!DateiSystem().ListEintraegeEinzeln(suchpfad, [&](const TVerzeichnisEintrag& e) { l.Neu(e); }, fehler))
-    l.Leeren();
+  if (!fs.ListEintraege(suchpfad, [&](const TVerzeichnisEintrag& e) { l.Neu(e); })) l.Leeren();
 }
 
 // An invalid pattern raises at the first name it is tested with, before
@@ -117,25 +108,16 @@ bool FuerAlle(const TListung& l, TArt art, const TMuster* muster, F&& tu) {
   return true;
 }
 
-TStringList PfadeDerArt(std::u16string_view ordner, const TListung& l, TArt art, const TMuster* muster) {
-  TStringList pfade;
-  FuerAlle(l, art, muster, [&](const std::u16string& name, uint32_t) {
-    pfade.push_back(std::u16string(ordner) + name);
-    return true;
-  });
-  return pfade;
-}
-
 // The program's own file, the list file and the log file are never renamed.
 // Only a to z count as A to Z; no path is normalised.
-bool IsEigeneDatei(std::u16string_view pfad, std::u16string_view programm) {
-  return SameTextAscii(pfad, programm) || SameTextAscii(pfad, Listendatei) || SameTextAscii(pfad, Logdatei);
+bool IsEigeneDatei(std::u16string_view pfad, std::u16string_view programm, const TEinstellungen& e) {
+  return SameTextAscii(pfad, programm) || SameTextAscii(pfad, e.Listendatei) || SameTextAscii(pfad, e.Logdatei);
 }
 
 // Esc stops the walk for good; once stopped, nothing polls any more.
-bool IsAbgebrochen() {
-  if (!Abbruch && IsEscFaelligUndGedrueckt()) Abbruch = true;
-  return Abbruch;
+bool IsAbgebrochen(TZaehler& zaehler) {
+  if (!zaehler.Abbruch && IsEscFaelligUndGedrueckt()) zaehler.Abbruch = true;
+  return zaehler.Abbruch;
 }
 
 struct TOrdnerTest {
@@ -147,18 +129,19 @@ struct TOrdnerTest {
 // entry at a path that it has yet to rename (no move replaces, and each
 // entry is moved once, in listing order). A link is a folder when its target
 // is one and can be opened; its own flags are not its target's.
-TOrdnerTest PruefeOrdner(std::u16string_view pfad, uint32_t attribute) {
-  if (attribute & faReparsePoint) return {(attribute & faDirectory) && DateiSystem().CanOpen(pfad), std::nullopt};
+TOrdnerTest PruefeOrdner(TDateiSystem& fs, std::u16string_view pfad, uint32_t attribute) {
+  if (attribute & faReparsePoint) return {(attribute & faDirectory) && fs.CanOpen(pfad), std::nullopt};
   return {(attribute & faDirectory) != 0, attribute};
 }
 
-// Ends the walk: Esc, or a log that failed.
-bool IsZuEnde(const TRenameLog& log) { return log.IsGescheitert() || IsAbgebrochen(); }
-
 // What stays the same for the whole walk.
 struct TWalk {
-  TRenameLog& Log;
+  TRenameLauf& Lauf;
   const std::u16string Programm = ProzessSystem().GetProgrammPfad();
+  const std::u16string Muster = ExtractFileName(Lauf.Einstellungen.Indatei);
+
+  // Ends the walk: Esc, or a log that failed.
+  bool IsZuEnde() const { return Lauf.Log.IsGescheitert() || IsAbgebrochen(Lauf.Zaehler); }
 };
 
 // What the rename step of one folder needs beside the entry.
@@ -172,14 +155,14 @@ struct TOrdnerLauf {
 // walk ends.
 bool RenameAlle(const TOrdnerLauf& lauf, const TListung& l, TArt art, const TMuster* muster) {
   std::u16string pfad(lauf.Ordner);
+  TRenameLauf& r = lauf.Walk.Lauf;
   return FuerAlle(l, art, muster, [&](const std::u16string& name, uint32_t attribute) {
-    TRenameLog& log = lauf.Walk.Log;
-    if (IsZuEnde(log)) return false;
+    if (lauf.Walk.IsZuEnde()) return false;
     pfad.resize(lauf.Ordner.size());
     pfad += name;
-    if (IsEigeneDatei(pfad, lauf.Walk.Programm) || log.IsEigeneDatei(pfad, name)) return true;
-    TOrdnerTest test = PruefeOrdner(pfad, attribute);
-    RenameEintrag(log, lauf.Ordner, name, test.IstOrdner, test.Attribute, lauf.Belegt);
+    if (IsEigeneDatei(pfad, lauf.Walk.Programm, r.Einstellungen) || r.Log.IsEigeneDatei(pfad, name)) return true;
+    TOrdnerTest test = PruefeOrdner(r.Fs, pfad, attribute);
+    RenameEintrag(r, lauf.Ordner, name, test.IstOrdner, test.Attribute, lauf.Belegt);
     return true;
   });
 }
@@ -188,19 +171,20 @@ bool RenameAlle(const TOrdnerLauf& lauf, const TListung& l, TArt art, const TMus
 // the folder's subfolders as they are: it was made, and no folder in it got
 // a new name.
 bool ScanListung(std::u16string_view ordner, TListung& l, const TWalk& walk) {
-  const std::u16string muster = ExtractFileName(Indatei);
-  TMuster m(muster);
+  TDateiSystem& fs = walk.Lauf.Fs;
+  TMuster m(walk.Muster);
   try {
-    ListeOrdner(ordner, muster, l);
+    ListeOrdner(fs, ordner, walk.Muster, l);
     PruefeMuster(m, l);
   } catch (const EFehler&) {
     return false;
   }
   TBelegteNamen belegt;
-  TOrdnerLauf lauf{ordner, walk, DateiSystem().IsNamenGenau() ? &belegt : nullptr};
-  int64_t vorher = walk.Log.Umbenennungen();
+  TOrdnerLauf lauf{ordner, walk, fs.IsNamenGenau() ? &belegt : nullptr};
+  const TRenameLog& log = walk.Lauf.Log;
+  int64_t vorher = log.Umbenennungen();
   if (!RenameAlle(lauf, l, TArt::Ordner, &m)) return false;
-  bool unveraendert = walk.Log.Umbenennungen() == vorher;
+  bool unveraendert = log.Umbenennungen() == vorher;
   RenameAlle(lauf, l, TArt::Datei, &m);
   return unveraendert;
 }
@@ -210,10 +194,10 @@ bool ScanListung(std::u16string_view ordner, TListung& l, const TWalk& walk) {
 // anew. A folder that cannot be listed has none. A link is never entered:
 // through a link back into the tree the walk would never end, or rename
 // entries twice, and through one out of it rename what was not named.
-TStringList Unterordnerliste(std::u16string_view ordner, TListung& l, bool listungGilt) {
+TStringList Unterordnerliste(TDateiSystem& fs, std::u16string_view ordner, TListung& l, bool listungGilt) {
   if (!listungGilt) {
     try {
-      ListeOrdner(ordner, u"*.*", l);
+      ListeOrdner(fs, ordner, u"*.*", l);
     } catch (const EFehler&) {
       return {};
     }
@@ -227,19 +211,11 @@ TStringList Unterordnerliste(std::u16string_view ordner, TListung& l, bool listu
 }
 }  // namespace
 
-TStringList GetOrdnerListe(std::u16string_view ordner, std::u16string_view muster) {
-  TListung l;
-  ListeOrdner(ordner, muster, l);
-  TMuster m(muster);
-  PruefeMuster(m, l);
-  return PfadeDerArt(ordner, l, TArt::Ordner, &m);
-}
-
 // The listing is complete before the first rename, so the walk never meets a
 // name it gave itself. A folder that cannot be listed contributes nothing.
-void ScanOrdner(std::u16string_view ordner, TRenameLog& log) {
+void ScanOrdner(TRenameLauf& lauf, std::u16string_view ordner) {
   TListung l;
-  ScanListung(ordner, l, TWalk{log});
+  ScanListung(ordner, l, TWalk{lauf});
 }
 
 namespace {
@@ -250,15 +226,15 @@ void ScanRekursiv(std::u16string_view ordner, const TWalk& walk) {
   {
     TListung l;
     bool listungGilt = ScanListung(ordner, l, walk);
-    if (Abbruch || walk.Log.IsGescheitert()) return;
-    unterordner = Unterordnerliste(ordner, l, listungGilt);
+    if (walk.Lauf.Zaehler.Abbruch || walk.Lauf.Log.IsGescheitert()) return;
+    unterordner = Unterordnerliste(walk.Lauf.Fs, ordner, l, listungGilt);
   }  // the listing goes before the walk goes deeper
   for (auto& u : unterordner) {
-    if (IsZuEnde(walk.Log)) return;
+    if (walk.IsZuEnde()) return;
     u += u'\\';
     ScanRekursiv(u, walk);
   }
 }
 }  // namespace
 
-void ScanOrdnerRekursiv(std::u16string_view ordner, TRenameLog& log) { ScanRekursiv(ordner, TWalk{log}); }
+void ScanOrdnerRekursiv(TRenameLauf& lauf, std::u16string_view ordner) { ScanRekursiv(ordner, TWalk{lauf}); }

@@ -5,13 +5,9 @@
 
 #include <string_view>
 
-#include "system/XoHilfen.h"
+struct TRenameLauf;
 
-class TRenameLog;
-
-// The renames go on record in log; the walk ends when the log fails.
-void ScanOrdner(std::u16string_view ordner, TRenameLog& log);
-void ScanOrdnerRekursiv(std::u16string_view ordner, TRenameLog& log);
-// Full paths of the folders in ordner whose names match. Raises EFehler
-// when the folder may not be listed or the pattern is invalid.
-TStringList GetOrdnerListe(std::u16string_view ordner, std::u16string_view muster);
+// ordner: a full folder path ending in "\". The renames go on record in the
+// run's log; the walk ends when the log fails.
+void ScanOrdner(TRenameLauf& lauf, std::u16string_view ordner);
+void ScanOrdnerRekursiv(TRenameLauf& lauf, std::u16string_view ordner);

@@ -2,48 +2,50 @@
 
 #include "konsole/XoKonsole.h"
 #include "platform/XoPlatform.h"
-#include "program/XoLaufdaten.h"
 #include "replace/XoTextDatei.h"
-#include "rename/XoLogdatei.h"
 #include "rename/XoRename.h"
+#include "system/XoHilfen.h"
 
 namespace {
-void MeldeLogdatei(const char16_t* meldung) {
+void MeldeLogdatei(const char16_t* meldung, std::u16string_view logdatei) {
   MessageBeep();
   KonsoleWriteLn();
-  KonsoleWriteLn(Format(meldung, {Logdatei}));
+  KonsoleWriteLn(Format(meldung, {logdatei}));
 }
 
-void MeldeFehlschlag() {
+void MeldeFehlschlag(const TLogPfade& p) {
   MessageBeep();
   KonsoleWriteLn();
   KonsoleWrite(Format(u"Die Datei \"%s\" konnte nicht in \"%s\" rückumbenannt werden, (Taste)...",
-                      {AlterName, ExtractFileName(NeuerName)}));
+                      {p.Neu, ExtractFileName(p.Alt)}));
   WaitTaste();
 }
 
 // The kind comes from the attributes; a failed read (-1) has every flag set
 // and so counts as a folder.
-void Zaehle(int64_t attribute) {
+void Zaehle(TZaehler& zaehler, int64_t attribute) {
   if (attribute & faDirectory)
-    ++AnzahlOrdner;
+    ++zaehler.AnzahlOrdner;
   else
-    ++AnzahlDateien;
+    ++zaehler.AnzahlDateien;
 }
 
-// Moves the entry of one log line from its new path (field 2) back to its
-// old one (field 1), exactly as the log holds them.
-void UndoZeile(std::u16string_view zeile) {
-  TeileUndoZeile(zeile);
-  if (AlterName.empty() || NeuerName.empty() || AlterName == NeuerName) return;
-  int64_t attribute = DateiSystem().GetAttribute(AlterName, true);
-  LoescheAttribute(AlterName, attribute);
-  if (VerschiebeEintrag(AlterName, NeuerName)) {
-    Zaehle(attribute);
-    SetzeAttributeZurueck(NeuerName, attribute);
+// Moves the entry of one log line from its new path back to its old one,
+// exactly as the log holds them.
+void UndoZeile(TDateiSystem& fs, TZaehler& zaehler, std::u16string_view zeile) {
+  const TLogPfade p = TeileUndoZeile(fs, zeile);
+  if (p.Neu.empty() || p.Alt.empty() || p.Neu == p.Alt) return;
+  int64_t attribute = LiesAttribute(fs, p.Neu);
+  LoescheAttribute(fs, p.Neu, attribute);
+  TErgebnis move = VerschiebeEintrag(fs, p.Neu, p.Alt);
+  if (move) {
+    Zaehle(zaehler, attribute);
+    SetzeAttributeZurueck(fs, p.Alt, attribute);
   } else {
-    SetzeAttributeZurueck(AlterName, attribute);
-    MeldeFehlschlag();
+    SetzeAttributeZurueck(fs, p.Neu, attribute);
+    ++zaehler.Fehlgeschlagen;
+    zaehler.LetzterFehler = move.Fehler();
+    MeldeFehlschlag(p);
   }
 }
 }  // namespace
@@ -52,28 +54,30 @@ void UndoZeile(std::u16string_view zeile) {
 // one TAB between, is taken exactly when its new path exists that way: on a
 // file system that allows names ending in blanks, trimming would give such
 // an entry a name it never had. Every other line goes by the field rule.
-void TeileUndoZeile(std::u16string_view zeile) {
-  TeileLogZeile(zeile, NeuerName, AlterName);
+TLogPfade TeileUndoZeile(TDateiSystem& fs, std::u16string_view zeile) {
+  TLogPfade p = TeileLogZeile(zeile);
   size_t tab = zeile.find(u'\t');
   if (tab == std::u16string_view::npos || zeile.find_first_of(u"\t|", tab + 1) != std::u16string_view::npos ||
       zeile.substr(0, tab).find(u'|') != std::u16string_view::npos)
-    return;
+    return p;
   std::u16string_view alt = zeile.substr(0, tab), neu = zeile.substr(tab + 1);
-  if ((alt == NeuerName && neu == AlterName) || alt.empty() || neu.empty() || alt.front() <= u' ' ||
-      neu.front() <= u' ' || DateiSystem().GetAttribute(neu, false) == -1)
-    return;
-  NeuerName = alt;
-  AlterName = neu;
+  if ((alt == p.Alt && neu == p.Neu) || alt.empty() || neu.empty() || alt.front() <= u' ' ||
+      neu.front() <= u' ' || !fs.GetAttribute(neu, false))
+    return p;
+  return {std::u16string(alt), std::u16string(neu)};
 }
 
-void UndoUmbenennung() {
+void UndoUmbenennung(TDateiSystem& fs, std::u16string_view logdatei, TZaehler& zaehler) {
   try {
     // A rename run that holds the log is still writing it.
-    if (DateiSystem().IsDateiGehalten(Logdatei)) throw EInOutError(WinFehler::SharingViolation);
+    TOder<bool> gehalten = fs.IsDateiGehalten(logdatei);
+    if (!gehalten || *gehalten) throw EInOutError(gehalten ? WinFehler::SharingViolation : gehalten.Fehler());
     // The log is read while the walk goes on; a read that fails on the way
     // stops it with the same message, the lines walked till then undone.
-    if (LiesZeilenVonHinten(Logdatei, UndoZeile) == 0) MeldeLogdatei(u"Die Logdatei \"%s\" ist leer!");
+    auto zeile = [&](std::u16string_view z) { UndoZeile(fs, zaehler, z); };
+    if (LiesZeilenVonHinten(fs, logdatei, zeile) == 0) MeldeLogdatei(u"Die Logdatei \"%s\" ist leer!", logdatei);
   } catch (const std::exception&) {
-    MeldeLogdatei(u"Die Logdatei \"%s\" konnte nicht geladen werden!");
+    ++zaehler.Fehlgeschlagen;
+    MeldeLogdatei(u"Die Logdatei \"%s\" konnte nicht geladen werden!", logdatei);
   }
 }

@@ -4,8 +4,14 @@
 
 #include <string_view>
 
-void UndoUmbenennung();
+#include "rename/XoLogdatei.h"
+#include "system/XoLaufdaten.h"
 
-// The two paths of one log line into NeuerName (field 1) and AlterName
-// (field 2), as the undo run takes them.
-void TeileUndoZeile(std::u16string_view zeile);
+class TDateiSystem;
+
+// Moves every entry of the log at logdatei from its new path back to its
+// old one, counting in zaehler.
+void UndoUmbenennung(TDateiSystem& fs, std::u16string_view logdatei, TZaehler& zaehler);
+
+// The two paths of one log line as the undo takes them.
+TLogPfade TeileUndoZeile(TDateiSystem& fs, std::u16string_view zeile);

@@ -4,8 +4,6 @@
 #include <exception>
 
 #include "konsole/XoKonsole.h"
-#include "program/XoErgebnis.h"
-#include "program/XoLaufdaten.h"
 #include "system/XoHilfen.h"
 #include "replace/XoTextDatei.h"
 
@@ -42,28 +40,26 @@ void ErgaenzeAnker(std::u16string_view suche, std::u16string& ersatz) {
 
 }  // namespace
 
-bool LoadListendatei() {
-  if (Ruecksetzen) return true;
+bool LoadListendatei(TDateiSystem& fs, std::u16string_view listendatei, TStringList& ersetzListe) {
   try {
-    *ErsetzListe = SplitZeilen(LoadTextDatei(Listendatei));
-    return CheckListendatei();
+    ersetzListe = SplitZeilen(LoadTextDatei(fs, listendatei));
+    return CheckListendatei(ersetzListe, listendatei);
   } catch (const std::exception&) {
     MessageBeep();
     KonsoleWriteLn();
-    KonsoleWriteLn(Format(u"Die Listendatei \"%s\" konnte nicht geladen werden!", {Listendatei}));
+    KonsoleWriteLn(Format(u"Die Listendatei \"%s\" konnte nicht geladen werden!", {listendatei}));
     return false;
   }
 }
 
-bool CheckListendatei() {
-  TStringList& liste = *ErsetzListe;
+bool CheckListendatei(TStringList& liste, std::u16string_view listendatei) {
   bool erwarteE = false;
   size_t behalten = 0;  // blank lines are dropped, the others moved up in place
   for (size_t i = 0; i < liste.size(); ++i) {
     if (IsBlank(liste[i])) continue;
     if (Kennung(liste[i]) != (erwarteE ? u"E" : u"S")) {
       Meldung(u"In Zeile %s der Listendatei \"%s\" ist ein Fehler!",
-              {GroupTausender(static_cast<int32_t>(i + 1)), Listendatei});
+              {GroupTausender(int64_t(i + 1)), listendatei});
       return false;
     }
     liste[behalten++] = Wert(liste[i]);
@@ -71,11 +67,11 @@ bool CheckListendatei() {
   }
   liste.resize(behalten);
   if (liste.empty()) {
-    Meldung(u"Keine Ersetzungsdaten in der Listendatei \"%s\" gefunden!", {Listendatei});
+    Meldung(u"Keine Ersetzungsdaten in der Listendatei \"%s\" gefunden!", {listendatei});
     return false;
   }
   if (erwarteE) {
-    Meldung(u"Letzter Ersetzungsstring in der Listendatei \"%s\" nicht gefunden!", {Listendatei});
+    Meldung(u"Letzter Ersetzungsstring in der Listendatei \"%s\" nicht gefunden!", {listendatei});
     return false;
   }
   for (size_t k = 0; k + 1 < liste.size(); k += 2) ErgaenzeAnker(liste[k], liste[k + 1]);

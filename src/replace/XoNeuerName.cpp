@@ -4,88 +4,17 @@
 #include <string>
 
 #include "platform/XoPlatform.h"
-#include "program/XoLaufdaten.h"
 #include "system/XoHilfen.h"
 
 namespace {
 
 constexpr char16_t Anker = u'"';
 
-// ErsetzListe upper-cased, for matching without regard to case. It is built
-// once per content of the list (a run's list never changes during the walk).
-class TGrossListe {
- public:
-  const TStringList& Fuer(const TStringList& liste) {
-    if (liste != FQuelle) {
-      FQuelle = liste;
-      FGross.clear();
-      for (const auto& s : liste) FGross.push_back(UpperCase(s));
-    }
-    return FGross;
-  }
-
- private:
-  TStringList FQuelle, FGross;
-};
-
-TGrossListe GrossListe;
-
-// Working strings kept from name to name: the walk builds a new name for
-// every entry, and their memory is reused instead of allocated each time.
-std::u16string NeuPuffer, NeuGrossPuffer, GrossPuffer;
-
-// One pair applied to the working name. Without regard to case the search
-// runs in gross, the upper-cased working name, which is kept up to date with
-// the upper-cased replacement (upper-casing maps each code unit on its own).
-void Ersetze(std::u16string& name, std::u16string* gross, const std::u16string& suche,
-             const std::u16string& ersatz, const std::u16string* ersatzGross) {
-  const std::u16string& scan = gross ? *gross : name;
-  if (suche.empty() || scan.find(suche) == std::u16string::npos) return;
-  std::u16string& neu = NeuPuffer;
-  std::u16string& neuGross = NeuGrossPuffer;
-  neu.clear();
-  neuGross.clear();
-  size_t pos = 0;
-  while (pos < scan.size()) {
-    size_t treffer = scan.find(suche, pos);
-    if (treffer == std::u16string::npos) treffer = scan.size();
-    neu.append(name, pos, treffer - pos);
-    if (gross) neuGross.append(scan, pos, treffer - pos);
-    if (treffer == scan.size()) break;
-    neu += ersatz;
-    if (gross) neuGross += *ersatzGross;
-    pos = treffer + suche.size();
-  }
-  name.swap(neu);
-  if (gross) gross->swap(neuGross);
-}
-
-std::u16string WendePaareAn(std::u16string name) {
-  if (!ErsetzListe) return name;
-  const TStringList& liste = *ErsetzListe;
-  const TStringList* gross = GrossKlein ? nullptr : &GrossListe.Fuer(liste);
-  std::u16string& nameGross = GrossPuffer;
-  if (gross) {
-    nameGross.assign(name);
-    ProzessSystem().UpperCase(nameGross);
-  }
-  for (size_t k = 0; k + 1 < liste.size(); k += 2) {
-    if (gross)
-      Ersetze(name, &nameGross, (*gross)[k], liste[k + 1], &(*gross)[k + 1]);
-    else
-      Ersetze(name, nullptr, liste[k], liste[k + 1], nullptr);
-  }
-  return name;
-}
-
-// Taken as a file or as a folder (links followed).
-bool IstBelegt(std::u16string_view pfad) { return DateiSystem().GetAttribute(pfad, true) != -1; }
-
-bool Existiert(std::u16string_view ordner, std::u16string_view name) {
+bool Existiert(TDateiSystem& fs, std::u16string_view ordner, std::u16string_view name) {
   std::u16string pfad;
   pfad.reserve(ordner.size() + name.size());
   pfad.append(ordner).append(name);
-  return IstBelegt(pfad);
+  return IsBelegt(fs, pfad);
 }
 
 void HaengeNummerAn(std::u16string& text, uint64_t n) {
@@ -96,7 +25,7 @@ void HaengeNummerAn(std::u16string& text, uint64_t n) {
 // The first of "base(1).ext", "base(2).ext" ... that is free in the folder.
 // Each candidate is written into the same path: a folder full of taken
 // names asks for many.
-std::u16string Nummeriere(std::u16string_view ordner, std::u16string_view name) {
+std::u16string Nummeriere(TDateiSystem& fs, std::u16string_view ordner, std::u16string_view name) {
   std::u16string ext = ExtractFileExt(name);
   std::u16string pfad(ordner);
   pfad.append(name, 0, name.size() - ext.size());
@@ -105,7 +34,7 @@ std::u16string Nummeriere(std::u16string_view ordner, std::u16string_view name) 
     pfad.resize(stamm);
     HaengeNummerAn(pfad, n);
     pfad.append(ext);
-    if (!IstBelegt(pfad)) return pfad.substr(ordner.size());
+    if (!IsBelegt(fs, pfad)) return pfad.substr(ordner.size());
   }
 }
 
@@ -179,27 +108,70 @@ void TBelegteNamen::Verschoben(std::u16string_view alt, std::u16string_view neu,
   if (!istLink) Belegt(neu, false);
 }
 
-void MakeNeuerName(std::u16string_view ordner, std::u16string_view name, TBelegteNamen* belegt) {
-  // Everything is built in locals first: name may be AlterName or NeuerName itself.
-  std::u16string alt(name);
+bool IsBelegt(TDateiSystem& fs, std::u16string_view pfad) { return bool(fs.GetAttribute(pfad, true)); }
+
+TNamensBauer::TNamensBauer(TStringList ersetzListe, bool grossKlein)
+    : FErsetz(std::move(ersetzListe)), FGrossKlein(grossKlein) {
+  if (!FGrossKlein)
+    for (const auto& s : FErsetz) FGross.push_back(UpperCase(s));
+}
+
+// Pair k applied to the working name. Without regard to case the search
+// runs in gross, the upper-cased working name, which is kept up to date with
+// the upper-cased replacement (upper-casing maps each code unit on its own).
+void TNamensBauer::Ersetze(std::u16string& name, std::u16string* gross, size_t k) {
+  const std::u16string& suche = gross ? FGross[k] : FErsetz[k];
+  const std::u16string& ersatz = FErsetz[k + 1];
+  const std::u16string& scan = gross ? *gross : name;
+  if (suche.empty() || scan.find(suche) == std::u16string::npos) return;
+  FNeu.clear();
+  FNeuGross.clear();
+  size_t pos = 0;
+  while (pos < scan.size()) {
+    size_t treffer = scan.find(suche, pos);
+    if (treffer == std::u16string::npos) treffer = scan.size();
+    FNeu.append(name, pos, treffer - pos);
+    if (gross) FNeuGross.append(scan, pos, treffer - pos);
+    if (treffer == scan.size()) break;
+    FNeu += ersatz;
+    if (gross) FNeuGross += FGross[k + 1];
+    pos = treffer + suche.size();
+  }
+  name.swap(FNeu);
+  if (gross) gross->swap(FNeuGross);
+}
+
+std::u16string TNamensBauer::WendePaareAn(std::u16string name) {
+  std::u16string* gross = FGrossKlein ? nullptr : &FNameGross;
+  if (gross) {
+    gross->assign(name);
+    ProzessSystem().UpperCase(*gross);
+  }
+  for (size_t k = 0; k + 1 < FErsetz.size(); k += 2) Ersetze(name, gross, k);
+  return name;
+}
+
+TNamenPaar TNamensBauer::MakeNeuerName(TDateiSystem& fs, std::u16string_view ordner, std::u16string_view name,
+                                       TBelegteNamen* belegt) {
+  TNamenPaar paar{std::u16string(name), {}};
+  const std::u16string& alt = paar.AlterName;
   std::u16string ext = ExtractFileExt(alt);
   std::u16string arbeit;
   arbeit.reserve(alt.size() + 16);
   arbeit.append(1, Anker).append(alt, 0, alt.size() - ext.size()).append(1, Anker);
   arbeit = WendePaareAn(std::move(arbeit));
   std::erase(arbeit, Anker);
-  std::u16string neu = std::move(arbeit.append(ext));
-  if (neu != alt) {
-    if (belegt) {
-      std::u16string form = NummerierterName(neu, belegt->Erste(neu));
-      if (form == alt) {  // taken by the entry itself
-        belegt->Gemeldet(alt);
-        form = NummerierterName(neu, belegt->Erste(neu));
-      }
-      neu = std::move(form);
-    } else if (Existiert(ordner, neu))
-      neu = Nummeriere(ordner, neu);
+  std::u16string& neu = paar.NeuerName = std::move(arbeit.append(ext));
+  if (neu == alt) return paar;
+  if (belegt) {
+    std::u16string form = NummerierterName(neu, belegt->Erste(neu));
+    if (form == alt) {  // taken by the entry itself
+      belegt->Gemeldet(alt);
+      form = NummerierterName(neu, belegt->Erste(neu));
+    }
+    neu = std::move(form);
+  } else if (Existiert(fs, ordner, neu)) {
+    neu = Nummeriere(fs, ordner, neu);
   }
-  AlterName = std::move(alt);
-  NeuerName = std::move(neu);
+  return paar;
 }

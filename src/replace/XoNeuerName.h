@@ -1,10 +1,14 @@
-// Builds the new name of an entry from ErsetzListe.
+// Builds the new name of an entry from the pairs of the list file.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+#include "system/XoHilfen.h"
+
+class TDateiSystem;
 
 // What the walk knows of the names taken in the folder that it renames in,
 // so that numbering asks nothing twice. For a name and its numbered forms
@@ -30,13 +34,41 @@ class TBelegteNamen {
   std::unordered_map<std::u16string, uint64_t> FErste;  // by base, U+0000, ext
 };
 
-// Sets AlterName to name and NeuerName to the new name (without a path):
-// the pairs of ErsetzListe applied in order to the name without its
-// extension, matching by GrossKlein, a double quote standing for the start
-// and the end of the name; a name taken in ordner (which ends with "\") is
-// numbered "(1)", "(2)" ... With belegt the name is numbered only as far as
-// the walk knows names taken, and the move answers for the rest.
-void MakeNeuerName(std::u16string_view ordner, std::u16string_view name, TBelegteNamen* belegt = nullptr);
+// The names of one rename, both without a path.
+struct TNamenPaar {
+  std::u16string AlterName;
+  std::u16string NeuerName;
+};
+
+class TNamensBauer {
+ public:
+  // ersetzListe: checked pairs, search string at even, replacement at odd
+  // index; grossKlein: letter case counts in the search.
+  TNamensBauer(TStringList ersetzListe, bool grossKlein);
+
+  // The new name of the entry name in ordner (which ends with ""): the
+  // pairs applied in order to the name without its extension, a double
+  // quote standing for the start and the end of the name; a name taken in
+  // ordner is numbered "(1)", "(2)" ... With belegt the name is numbered
+  // only as far as the walk knows names taken, and the move answers for the
+  // rest.
+  TNamenPaar MakeNeuerName(TDateiSystem& fs, std::u16string_view ordner, std::u16string_view name,
+                           TBelegteNamen* belegt = nullptr);
+
+ private:
+  std::u16string WendePaareAn(std::u16string name);
+  void Ersetze(std::u16string& name, std::u16string* gross, size_t k);
+
+  TStringList FErsetz;
+  TStringList FGross;  // FErsetz upper-cased, when letter case does not count
+  bool FGrossKlein;
+  // Working strings kept from name to name: their memory is reused.
+  std::u16string FNeu, FNeuGross, FNameGross;
+};
+
+// Is the path taken, as a file or as a folder (links followed)? The question
+// the builder asks before it numbers a name.
+bool IsBelegt(TDateiSystem& fs, std::u16string_view pfad);
 
 // The numbered form n of a name: "base(n).ext"; the name itself for 0.
 std::u16string NummerierterName(std::u16string_view name, uint64_t n);

@@ -101,7 +101,7 @@ class TRtfLeser {
   void TextWort(std::string_view wort, bool hatParameter, int32_t parameter);
   void SchriftWort(std::string_view wort, int32_t parameter);
   void Textbyte(char c);
-  bool IstFallback();
+  bool IsFallback();
   void Ausgeben(char16_t c);
   void Leeren();
   uint32_t Codepage();
@@ -216,7 +216,7 @@ void TRtfLeser::SchriftWort(std::string_view wort, int32_t parameter) {
 }
 
 void TRtfLeser::TextWort(std::string_view wort, bool hatParameter, int32_t parameter) {
-  if (IstFallback()) return;
+  if (IsFallback()) return;
   Leeren();
   TGruppe& g = Gruppe();
   if (std::find(std::begin(KeinText), std::end(KeinText), wort) != std::end(KeinText)) {
@@ -269,10 +269,10 @@ void TRtfLeser::Steuersymbol(char c) {
     int tief = FPos + 1 < FRtf.size() ? HexWert(FRtf[FPos + 1]) : -1;
     if (hoch < 0 || tief < 0) return;
     FPos += 2;
-    if (g.Ziel == TZiel::Text && !IstFallback()) FBytes += static_cast<char>(hoch * 16 + tief);
+    if (g.Ziel == TZiel::Text && !IsFallback()) FBytes += static_cast<char>(hoch * 16 + tief);
     return;
   }
-  if (g.Ziel != TZiel::Text || IstFallback()) return;
+  if (g.Ziel != TZiel::Text || IsFallback()) return;
   switch (c) {
     case '\\': case '{': case '}': FBytes += c; break;  // may be the second byte of a double-byte character
     case '~': Ausgeben(u'\u00A0'); break;
@@ -285,7 +285,7 @@ void TRtfLeser::Steuersymbol(char c) {
 
 void TRtfLeser::Textbyte(char c) {
   if (c == '\r' || c == '\n' || Gruppe().Ziel != TZiel::Text) return;
-  if (IstFallback()) return;
+  if (IsFallback()) return;
   if (c == '\t') {
     Ausgeben(u'\t');
   } else if (static_cast<unsigned char>(c) >= 0x20) {
@@ -294,7 +294,7 @@ void TRtfLeser::Textbyte(char c) {
 }
 
 // Counts one character of the fallback text after \uN; true when it is to be dropped.
-bool TRtfLeser::IstFallback() {
+bool TRtfLeser::IsFallback() {
   if (FFallback <= 0) return false;
   --FFallback;
   return true;

@@ -12,9 +12,21 @@ constexpr std::string_view MarkeUtf8 = "\xEF\xBB\xBF";
 constexpr std::string_view MarkeUtf16LE = "\xFF\xFE";
 constexpr std::string_view MarkeUtf16BE = "\xFE\xFF";
 
-std::string LiesDatei(std::u16string_view pfad) {
+TLeseDatei& Geoeffnet(TOder<std::unique_ptr<TLeseDatei>>& datei) {
+  if (!datei) throw EInOutError(datei.Fehler());
+  return **datei;
+}
+
+// The bytes [offset, offset + anzahl) of the file.
+void LiesTeil(TLeseDatei& datei, uint64_t offset, size_t anzahl, std::string& bytes) {
+  if (TErgebnis e = datei.Lies(offset, anzahl, bytes); !e) throw EInOutError(e.Fehler());
+}
+
+std::string LiesDatei(TDateiSystem& fs, std::u16string_view pfad) {
+  TOder<std::unique_ptr<TLeseDatei>> offen = fs.OpenLeseDatei(pfad);
+  TLeseDatei& datei = Geoeffnet(offen);
   std::string inhalt;
-  if (uint32_t fehler = DateiSystem().ReadDatei(pfad, inhalt)) throw EInOutError(fehler);
+  LiesTeil(datei, 0, size_t(datei.Groesse()), inhalt);
   return inhalt;
 }
 
@@ -29,7 +41,7 @@ std::u16string DecodeNachMarke(std::string_view inhalt) {
 // Is the text as NormalisiereZeilen makes it already: no U+0000, every CR
 // followed by LF, every LF after a CR, a CR LF at its end unless it is empty?
 // So is every log that the program writes.
-bool IstZeilenNormal(std::u16string_view text) {
+bool IsZeilenNormal(std::u16string_view text) {
   if (!text.empty() && !text.ends_with(u"\r\n")) return false;
   for (size_t i = 0; i < text.size(); ++i) {
     char16_t c = text[i];
@@ -66,7 +78,7 @@ class TUtf16Leser {
 
   // Units [von, von + anzahl), valid until the next call.
   std::u16string_view Lies(size_t von, size_t anzahl) {
-    if (uint32_t fehler = FDatei.Lies(2 + 2 * uint64_t(von), 2 * anzahl, FBytes)) throw EInOutError(fehler);
+    LiesTeil(FDatei, 2 + 2 * uint64_t(von), 2 * anzahl, FBytes);
     if (FBytes.size() != 2 * anzahl) throw EInOutError(WinFehler::ReadFault);  // shorter than at the open
     FText = DecodeUtf16(FBytes, false);
     return FText;
@@ -90,20 +102,19 @@ class TUtf16Leser {
 
 }  // namespace
 
-size_t LiesZeilenVonHinten(std::u16string_view pfad, const std::function<void(std::u16string_view)>& zeile,
-                           size_t block) {
-  uint32_t fehler = 0;
-  auto datei = DateiSystem().OpenLeseDatei(pfad, fehler);
-  if (!datei) throw EInOutError(fehler ? fehler : WinFehler::Unbekannt);
+size_t LiesZeilenVonHinten(TDateiSystem& fs, std::u16string_view pfad,
+                           const std::function<void(std::u16string_view)>& zeile, size_t block) {
+  TOder<std::unique_ptr<TLeseDatei>> offen = fs.OpenLeseDatei(pfad);
+  TLeseDatei& datei = Geoeffnet(offen);
   std::string inhalt;
-  if (uint32_t f = datei->Lies(0, 2, inhalt)) throw EInOutError(f);
+  LiesTeil(datei, 0, 2, inhalt);
   if (inhalt != MarkeUtf16LE) {
-    if (uint32_t f = datei->Lies(0, size_t(datei->Groesse()), inhalt)) throw EInOutError(f);
+    LiesTeil(datei, 0, size_t(datei.Groesse()), inhalt);
     TStringList zeilen = SplitZeilen(DecodeTextDatei(inhalt, GetDateiTypVon(inhalt)));
     for (size_t i = zeilen.size(); i-- > 0;) zeile(zeilen[i]);
     return zeilen.size();
   }
-  TUtf16Leser leser(*datei);
+  TUtf16Leser leser(datei);
   size_t einheiten = std::max<size_t>(block / 2, 1);
   TZeilenVonHinten hinten(
       leser.TextLaenge(einheiten), [&leser](size_t von, size_t anzahl) { return leser.Lies(von, anzahl); },
@@ -129,43 +140,17 @@ std::u16string DecodeTextDatei(std::string_view inhalt, TDateiTyp art) {
   std::u16string text;
   // A document that is no valid rich text is read as plain 8-bit text.
   if (art != dtRtf || !ConvertRtfText(inhalt, text)) text = DecodeNachMarke(inhalt);
-  if (IstZeilenNormal(text)) return text;  // a long log is not copied once more
+  if (IsZeilenNormal(text)) return text;  // a long log is not copied once more
   return NormalisiereZeilen(text);
 }
 
-std::u16string LoadTextDatei(std::u16string_view pfad, TDateiTyp& art) {
-  std::string inhalt = LiesDatei(pfad);
+std::u16string LoadTextDatei(TDateiSystem& fs, std::u16string_view pfad, TDateiTyp& art) {
+  std::string inhalt = LiesDatei(fs, pfad);
   art = GetDateiTypVon(inhalt);
   return DecodeTextDatei(inhalt, art);
 }
 
-std::u16string LoadTextDatei(std::u16string_view pfad) {
+std::u16string LoadTextDatei(TDateiSystem& fs, std::u16string_view pfad) {
   TDateiTyp art;
-  return LoadTextDatei(pfad, art);
-}
-
-std::string EncodeTextDatei(std::u16string_view text, TDateiTyp art) {
-  std::u16string zeilen = NormalisiereZeilen(text);
-  std::string marke, bytes;
-  if (art == dtAnsi || art == dtFehler) {
-    if (ProzessSystem().IsAnsiUtf8()) marke = MarkeUtf8;
-    bytes = ProzessSystem().EncodeAnsi(zeilen);
-  } else if (art == dtUtf8) {
-    marke = MarkeUtf8;
-    bytes = U16ToUtf8(zeilen);
-  } else {
-    // UTF-16 LE for the log and every other kind; rich text is never written
-    // as such, and this way no character of the text gets lost.
-    marke = MarkeUtf16LE;
-    bytes = EncodeUtf16LE(zeilen);
-  }
-  return marke + bytes;
-}
-
-void SaveTextDatei(std::u16string_view pfad, std::u16string_view text, TDateiTyp art) {
-  std::string bytes = EncodeTextDatei(text, art);
-  uint32_t fehler = 0;
-  auto datei = DateiSystem().CreateDatei(pfad, fehler);
-  if (!datei) throw EInOutError(fehler ? fehler : WinFehler::Unbekannt);
-  if (uint32_t f = datei->Write(bytes)) throw EInOutError(f);
+  return LoadTextDatei(fs, pfad, art);
 }

@@ -139,18 +139,6 @@ char16_t TZeilenVonHinten::Einheit(size_t i) {
   return FPuffer[i - FPufferAnfang];
 }
 
-std::u16string JoinZeilen(const TStringList& zeilen) {
-  size_t laenge = 0;
-  for (const auto& z : zeilen) laenge += z.size() + 2;
-  std::u16string text;
-  text.reserve(laenge);
-  for (const auto& z : zeilen) {
-    text += z;
-    text += u"\r\n";
-  }
-  return text;
-}
-
 std::u16string Format(std::u16string_view muster, std::initializer_list<std::u16string_view> werte) {
   std::u16string text;
   auto wert = werte.begin();
@@ -170,20 +158,24 @@ std::u16string IntToStr(int64_t zahl) {
   return std::u16string(s.begin(), s.end());
 }
 
-bool FileExists(std::u16string_view pfad) {
-  int64_t a = DateiSystem().GetAttribute(pfad, true);
-  return a != -1 && (a & faDirectory) == 0;
+std::u16string GroupTausender(int64_t zahl) {
+  std::u16string s = IntToStr(zahl);
+  size_t ziffernStart = (!s.empty() && s[0] == u'-') ? 1 : 0;
+  for (size_t p = s.size(); p > ziffernStart + 3; p -= 3) s.insert(p - 3, 1, u'.');
+  return s;
 }
 
-bool DirectoryExists(std::u16string_view pfad) {
-  int64_t a = DateiSystem().GetAttribute(pfad, true);
-  return a != -1 && (a & faDirectory) != 0;
+bool FileExists(TDateiSystem& fs, std::u16string_view pfad) {
+  TOder<uint32_t> a = fs.GetAttribute(pfad, true);
+  return a && (*a & faDirectory) == 0;
 }
 
-std::u16string ExpandFileName(std::u16string_view pfad) {
-  uint32_t fehler = 0;
-  return DateiSystem().GetFullPath(pfad, fehler);
+bool DirectoryExists(TDateiSystem& fs, std::u16string_view pfad) {
+  TOder<uint32_t> a = fs.GetAttribute(pfad, true);
+  return a && (*a & faDirectory) != 0;
 }
+
+std::u16string ExpandFileName(TDateiSystem& fs, std::u16string_view pfad) { return fs.GetFullPath(pfad).Oder({}); }
 
 void MessageBeep() { KonsolenSystem().Beep(); }
 

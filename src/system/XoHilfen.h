@@ -41,8 +41,6 @@ std::u16string UpperCase(std::u16string_view text);
 // Splits at CR LF, lone CR and lone LF; the first U+0000 ends the text.
 // A text ending in a line break gives no empty last line.
 TStringList SplitZeilen(std::u16string_view text);
-// Every line followed by CR LF.
-std::u16string JoinZeilen(const TStringList& zeilen);
 
 // The lines of a text by the rule of SplitZeilen, from its last line to its
 // first, over a text that need not be held whole: Lies(von, anzahl) gives
@@ -72,14 +70,18 @@ class TZeilenVonHinten {
 // Puts the values in place of the %s placeholders, in order.
 std::u16string Format(std::u16string_view muster, std::initializer_list<std::u16string_view> werte);
 std::u16string IntToStr(int64_t zahl);
+// A "." in front of every complete group of three digits from the right:
+// 1234567 gives "1.234.567".
+std::u16string GroupTausender(int64_t zahl);
 
 // --- File system ------------------------------------------------------------
+class TDateiSystem;
 // An existing entry that is not a folder; links followed.
-bool FileExists(std::u16string_view pfad);
+bool FileExists(TDateiSystem& fs, std::u16string_view pfad);
 // An existing folder; links followed.
-bool DirectoryExists(std::u16string_view pfad);
+bool DirectoryExists(TDateiSystem& fs, std::u16string_view pfad);
 // The system's full-path expansion; "" when it fails.
-std::u16string ExpandFileName(std::u16string_view pfad);
+std::u16string ExpandFileName(TDateiSystem& fs, std::u16string_view pfad);
 // One message beep of the default kind.
 void MessageBeep();
 

@@ -26,20 +26,20 @@ class TFehlermodus {
 };
 }  // namespace
 
-int64_t GetLaufwerkGroesse(std::u16string_view pfad) {
+int64_t GetLaufwerkGroesse(TDateiSystem& fs, std::u16string_view pfad) {
   TFehlermodus modus;
-  std::u16string voll = pfad.empty() ? std::u16string() : ExpandFileName(pfad);
-  return DateiSystem().GetLaufwerkGroesse(LaufwerksWurzel(voll));
+  std::u16string voll = pfad.empty() ? std::u16string() : ExpandFileName(fs, pfad);
+  return fs.GetLaufwerkGroesse(LaufwerksWurzel(voll)).Oder(-1);
 }
 
-bool IsLaufwerkBereit(std::u16string_view pfad) { return GetLaufwerkGroesse(pfad) > -1; }
+bool IsLaufwerkBereit(TDateiSystem& fs, std::u16string_view pfad) { return GetLaufwerkGroesse(fs, pfad) > -1; }
 
-int64_t GetDateiGroesse(std::u16string_view pfad) {
-  std::u16string voll = ExpandFileName(pfad);
+int64_t GetDateiGroesse(TDateiSystem& fs, std::u16string_view pfad) {
+  std::u16string voll = ExpandFileName(fs, pfad);
   if (voll.empty()) return -1;
-  std::vector<TVerzeichnisEintrag> eintraege;
-  uint32_t fehler = 0;
-  if (!DateiSystem().ListEintraege(voll, eintraege, fehler) || eintraege.empty()) return -1;
-  const auto& e = eintraege.front();
-  return (e.Attribute & faDirectory) ? 0 : e.Groesse;
+  int64_t groesse = -1;
+  (void)fs.ListEintraege(voll, [&](const TVerzeichnisEintrag& e) {
+    if (groesse == -1) groesse = (e.Attribute & faDirectory) ? 0 : e.Groesse;
+  });
+  return groesse;
 }

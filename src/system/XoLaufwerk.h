@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-int64_t GetLaufwerkGroesse(std::u16string_view pfad);
-bool IsLaufwerkBereit(std::u16string_view pfad);
-int64_t GetDateiGroesse(std::u16string_view pfad);
+class TDateiSystem;
+
+int64_t GetLaufwerkGroesse(TDateiSystem& fs, std::u16string_view pfad);
+bool IsLaufwerkBereit(TDateiSystem& fs, std::u16string_view pfad);
+int64_t GetDateiGroesse(TDateiSystem& fs, std::u16string_view pfad);
