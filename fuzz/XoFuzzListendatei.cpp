@@ -1,18 +1,13 @@
 // Loading and checking a list file of any bytes.
 #include "XoFuzzHilfen.h"
-#include "program/XoLaufdaten.h"
 #include "replace/XoListendatei.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, size_t groesse) {
   TFuzzSystem system;
   system.Datei.assign(reinterpret_cast<const char*>(daten), groesse);
   TStringList liste;
-  ErsetzListe = &liste;
-  Ruecksetzen = false;
-  Listendatei = u"Z:\\liste.dat";
-  bool ok = LoadListendatei();
+  bool ok = LoadListendatei(system, u"Z:\\liste.dat", liste);
   // A valid list holds complete pairs.
   if (ok && (liste.empty() || liste.size() % 2 != 0)) __builtin_trap();
-  ErsetzListe = nullptr;
   return 0;
 }

@@ -1,15 +1,14 @@
 // The fields that /R takes from any log line, once with the new path found
 // on disk and once without.
 #include "XoFuzzHilfen.h"
-#include "program/XoLaufdaten.h"
 #include "rename/XoUndo.h"
 
 namespace {
 class TUndoSystem : public TFuzzSystem {
  public:
-  int64_t GetAttribute(std::u16string_view, bool, uint32_t* f) override {
-    if (f) *f = Da ? 0 : WinFehler::FileNotFound;
-    return Da ? int64_t{faNormal} : -1;
+  TOder<uint32_t> GetAttribute(std::u16string_view, bool) override {
+    if (!Da) return Fehlschlag(WinFehler::FileNotFound);
+    return faNormal;
   }
   bool Da = false;
 };
@@ -17,8 +16,8 @@ class TUndoSystem : public TFuzzSystem {
 bool OhneTrenner(const std::u16string& feld) { return feld.find_first_of(u"\t|") == std::u16string::npos; }
 
 // By the field rule: no TAB or "|", trimmed.
-bool NachFeldregel() {
-  for (const auto* feld : {&NeuerName, &AlterName}) {
+bool NachFeldregel(const TLogPfade& p) {
+  for (const auto* feld : {&p.Alt, &p.Neu}) {
     if (!OhneTrenner(*feld)) return false;
     if (!feld->empty() && (feld->front() <= u' ' || feld->back() <= u' ')) return false;
   }
@@ -26,18 +25,17 @@ bool NachFeldregel() {
 }
 
 // Exactly at the line's one TAB.
-bool Genau(const std::u16string& zeile) {
-  return OhneTrenner(NeuerName) && OhneTrenner(AlterName) && zeile == NeuerName + u'\t' + AlterName;
+bool Genau(const std::u16string& zeile, const TLogPfade& p) {
+  return OhneTrenner(p.Alt) && OhneTrenner(p.Neu) && zeile == p.Alt + u'\t' + p.Neu;
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, size_t groesse) {
   TUndoSystem system;
   std::u16string zeile = FuzzText(daten, groesse);
-  TeileUndoZeile(zeile);
-  if (!NachFeldregel()) __builtin_trap();
+  if (!NachFeldregel(TeileUndoZeile(system, zeile))) __builtin_trap();
   system.Da = true;
-  TeileUndoZeile(zeile);
-  if (!NachFeldregel() && !Genau(zeile)) __builtin_trap();
+  TLogPfade p = TeileUndoZeile(system, zeile);
+  if (!NachFeldregel(p) && !Genau(zeile, p)) __builtin_trap();
   return 0;
 }

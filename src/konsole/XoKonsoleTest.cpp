@@ -26,7 +26,7 @@ TEST(Konsole, WriteLnEndsWithCrLfAndEmptyWriteWritesNothing) {
 
 class TKaputteAusgabe : public TTestKonsole {
  public:
-  uint32_t WriteAusgabe(std::u16string_view) override { return 232; }
+  TErgebnis WriteAusgabe(std::u16string_view) override { return Fehlschlag(232); }
 };
 
 TEST(Konsole, FailedWriteRaisesInOutErrorWithCode) {
@@ -100,7 +100,7 @@ TEST(Konsole, EscIsAskedOnlyWhenDue) {
   struct TLangsam : TTestKonsole {
     int Gefragt = 0;
     std::chrono::milliseconds Dauer{0};
-    int GetEreignisAnzahl() override {
+    TOder<uint32_t> GetEreignisAnzahl() override {
       ++Gefragt;
       std::this_thread::sleep_for(Dauer);
       return TTestKonsole::GetEreignisAnzahl();
@@ -138,17 +138,14 @@ class TFensterKonsole : public TTestKonsole {
   bool Ok = true;
   TKonsolenInfo Info;
   uint32_t ModusAus = 0x2, ModusEin = 0x1F;
-  bool GetKonsolenInfo(TKonsolenInfo& info) override {
-    info = Info;
-    return Ok;
+  TOder<TKonsolenInfo> GetKonsolenInfo() override {
+    if (!Ok) return Fehlschlag(WinFehler::InvalidHandle);
+    return Info;
   }
-  bool GetKonsolenModus(TKanal k, uint32_t& m) override {
-    m = k == TKanal::Ausgabe ? ModusAus : ModusEin;
-    return true;
-  }
-  bool SetKonsolenModus(TKanal k, uint32_t m) override {
+  TOder<uint32_t> GetKonsolenModus(TKanal k) override { return k == TKanal::Ausgabe ? ModusAus : ModusEin; }
+  TErgebnis SetKonsolenModus(TKanal k, uint32_t m) override {
     (k == TKanal::Ausgabe ? ModusAus : ModusEin) = m;
-    return true;
+    return {};
   }
 };
 
@@ -190,21 +187,22 @@ TEST(Konsole, NoUsableWindowGivesZeroSizes) {
 }
 
 TEST(Konsole, InputFoundWithoutConsoleAtStartIsNotAskedAgain) {
-  struct TZaehler : TFensterKonsole {
+  struct TZaehlKonsole : TFensterKonsole {
     int Gefragt = 0;
     bool EingabeKonsole = false;
-    bool GetKonsolenModus(TKanal k, uint32_t& m) override {
-      return (k == TKanal::Ausgabe || EingabeKonsole) && TFensterKonsole::GetKonsolenModus(k, m);
+    TOder<uint32_t> GetKonsolenModus(TKanal k) override {
+      if (k == TKanal::Eingabe && !EingabeKonsole) return Fehlschlag(WinFehler::InvalidHandle);
+      return TFensterKonsole::GetKonsolenModus(k);
     }
-    int GetEreignisAnzahl() override { return ++Gefragt, TFensterKonsole::GetEreignisAnzahl(); }
+    TOder<uint32_t> GetEreignisAnzahl() override { return ++Gefragt, TFensterKonsole::GetEreignisAnzahl(); }
   };
   {
-    TZaehler ohne;
+    TZaehlKonsole ohne;
     InitKonsole();
     EXPECT_FALSE(IsEscGedrueckt());
     EXPECT_EQ(ohne.Gefragt, 0);
   }
-  TZaehler mit;  // a console: every poll asks (this also puts the state back)
+  TZaehlKonsole mit;  // a console: every poll asks (this also puts the state back)
   mit.EingabeKonsole = mit.EingabeIstKonsole = true;
   InitKonsole();
   mit.Ereignisse = {TTestKonsole::TasteUnten(0x1B, 27)};

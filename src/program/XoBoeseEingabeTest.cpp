@@ -9,10 +9,9 @@
 #include <optional>
 #include <random>
 
-#include "XoFakeSystem.h"
+#include "XoFakeLauf.h"
 #include "XoTestHilfen.h"
 #include "XoTestProgramm.h"
-#include "program/XoLaufdaten.h"
 #include "program/XoProgramm.h"
 #include "rename/XoLogdatei.h"
 #include "rename/XoUndo.h"
@@ -28,12 +27,11 @@ std::string Utf16Bytes(std::u16string_view text) { return "\xFF\xFE" + EncodeUtf
 class TBoeseSystem : public TProgrammSystem {
  public:
   std::function<void(std::u16string_view suchpfad)> VorListung, NachListung;
-  bool ListEintraegeEinzeln(std::u16string_view s, const std::function<void(const TVerzeichnisEintrag&)>& n,
-                            uint32_t& f) override {
+  TErgebnis ListEintraege(std::u16string_view s, const TNimm& n) override {
     if (VorListung) VorListung(s);
-    bool ok = TProgrammSystem::ListEintraegeEinzeln(s, n, f);
+    TErgebnis e = TProgrammSystem::ListEintraege(s, n);
     if (NachListung) NachListung(s);
-    return ok;
+    return e;
   }
 };
 
@@ -63,7 +61,7 @@ class BoeseEingabeTest : public ::testing::Test {
   // Does the file system find names regardless of letter case (Windows)?
   bool IgnoriertGrossKlein() {
     T.Datei(u"probe.txt");
-    bool ja = FileExists(T.Pfad() + u"PROBE.TXT");
+    bool ja = FileExists(PlatformDatei(), T.Pfad() + u"PROBE.TXT");
     fs::remove(T.Nativ(u"probe.txt"));
     return ja;
   }
@@ -221,7 +219,7 @@ TEST_F(BoeseEingabeTest, LinkLoopWithV) {
   Datei(u"M\\a-1.txt", "eins");
   std::error_code ec;
   fs::create_directory_symlink(T.Nativ(u"M"), T.Nativ(u"M\\zu-rueck"), ec);
-  if (ec || !DirectoryExists(T.Pfad() + u"M\\zu-rueck\\")) GTEST_SKIP() << "no folder links here: " << ec.message();
+  if (ec || !DirectoryExists(PlatformDatei(), T.Pfad() + u"M\\zu-rueck\\")) GTEST_SKIP() << "no folder links here: " << ec.message();
   T.Datei(u"liste.dat", "S -\r\nE _\r\n");
   std::u16string ausgabe = Umbenennen(u"M\\*.*");
   EXPECT_EQ(Ergebnis(ausgabe), u"Umbenannte Dateien: 1  |  Umbenannte Ordner: 1") << U8(ausgabe);
@@ -297,13 +295,12 @@ TEST_F(BoeseEingabeTest, NamesThatDifferOnlyInCase) {
 // trims the fields of a log line.
 TEST(BoeseEingabe, UndoRestoresNamesWithTrailingSpacesExactly) {
   TFakeLauf lauf;
-  Ruecksetzen = true;
   lauf.Fs.Datei(u"C:\\M\\#a #");
   lauf.Fs.Datei(u"C:\\M\\#b#  ");
   lauf.Fs.Datei(u"C:\\M\\c");
   lauf.Fs.Datei(u"C:\\Bin\\umbenenner.log",
                 Utf16Bytes(u"C:\\M\\a \tC:\\M\\#a #\r\nC:\\M\\b  \tC:\\M\\#b#  \r\nC:\\M\\d \t C:\\M\\c \r\n"));
-  UndoUmbenennung();
+  UndoUmbenennung(lauf.Stoerung, lauf.Einstellungen.Logdatei, lauf.Zaehler);
   EXPECT_EQ(lauf.Fs.Baum(u"C:\\M\\"), (std::vector<std::u16string>{u"a ", u"b  ", u"d"}));
   EXPECT_EQ(lauf.Konsole.Ausgabe, u"");
 }

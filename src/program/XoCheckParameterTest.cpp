@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "program/XoHilfe.h"
-#include "program/XoLaufdaten.h"
 #include "program/XoProgramm.h"
 #include "XoTestProgramm.h"
 
@@ -34,22 +33,32 @@ class CheckParameterTest : public ::testing::Test {
     Neu();
   }
 
-  // The run state as the program starts, without the banner's output.
+  // The settings as the program starts, without the banner's output.
   void Neu() {
-    InitProgramm();
+    Vorgaben = InitProgramm();
+    E = Vorgaben;
     Sys.Ausgabe.clear();
   }
 
+  // Checks the arguments; true when the run is to go on. E holds the
+  // settings as far as the check got.
   bool Check(std::vector<std::u16string> argumente) {
     Sys.SetArgumente(std::move(argumente));
-    return CheckParameter();
+    return Pruefe();
   }
 
-  // The help screen as ShowHilfe writes it with the current run state.
+  bool Pruefe() {
+    TPruefung p = CheckParameter(Sys, Vorgaben);
+    Ergebnis = p.Ergebnis;
+    E = p.Einstellungen;
+    return Ergebnis == TPruefErgebnis::Laufen;
+  }
+
+  // The help screen as ShowHilfe writes it with the settings as they are.
   std::u16string Hilfe() {
     std::u16string bisher = std::move(Sys.Ausgabe);
     Sys.Ausgabe.clear();
-    ShowHilfe(false);
+    ShowHilfe(false, E);
     std::u16string hilfe = std::move(Sys.Ausgabe);
     Sys.Ausgabe = std::move(bisher);
     return hilfe;
@@ -59,6 +68,8 @@ class CheckParameterTest : public ::testing::Test {
 
   TTempOrdner Temp;
   TProgrammSystem Sys;
+  TEinstellungen Vorgaben, E;
+  TPruefErgebnis Ergebnis = TPruefErgebnis::Laufen;
 };
 
 }  // namespace
@@ -92,12 +103,12 @@ TEST_F(CheckParameterTest, EverySwitchSetsItsValue) {
     std::vector<std::u16string> argumente = f.Schalter;
     argumente.insert(argumente.begin(), Pfad(u"Musik\\*.mp3"));
     EXPECT_TRUE(Check(argumente)) << U8(Sys.Ausgabe);
-    EXPECT_EQ(Ruecksetzen, f.Ruecksetzen);
-    EXPECT_EQ(Unterordner, f.Unterordner);
-    EXPECT_EQ(GrossKlein, f.GrossKlein);
-    EXPECT_EQ(Bereich, f.Bereich);
-    EXPECT_EQ(U8(Listendatei), U8(f.Listendatei.empty() ? Pfad(u"prog.dat") : f.Listendatei));
-    EXPECT_EQ(U8(Logdatei), U8(f.Logdatei.empty()            ? Pfad(u"prog.log")
+    EXPECT_EQ(E.Ruecksetzen, f.Ruecksetzen);
+    EXPECT_EQ(E.Unterordner, f.Unterordner);
+    EXPECT_EQ(E.GrossKlein, f.GrossKlein);
+    EXPECT_EQ(E.Bereich, f.Bereich);
+    EXPECT_EQ(U8(E.Listendatei), U8(f.Listendatei.empty() ? Pfad(u"prog.dat") : f.Listendatei));
+    EXPECT_EQ(U8(E.Logdatei), U8(f.Logdatei.empty()            ? Pfad(u"prog.log")
                                : f.Logdatei == u"<leer>" ? u""
                                                          : f.Logdatei));
   }
@@ -115,7 +126,8 @@ TEST_F(CheckParameterTest, SwitchValuesKeepTheirFormAndMayFail) {
     SCOPED_TRACE(U8(f.Schalter));
     Neu();
     EXPECT_FALSE(Check({Pfad(u"Musik\\*.mp3"), f.Schalter}));
-    EXPECT_EQ(U8(Listendatei), U8(f.Listendatei));
+    EXPECT_EQ(Ergebnis, TPruefErgebnis::Fehlt);
+    EXPECT_EQ(U8(E.Listendatei), U8(f.Listendatei));
     EXPECT_EQ(U8(Sys.Ausgabe), U8(u"<BEEP>Die Listendatei \"" + f.Listendatei + u"\" existiert nicht!\r\n"));
   }
 }
@@ -140,6 +152,7 @@ TEST_F(CheckParameterTest, HelpAndUnknownSwitches) {
     SCOPED_TRACE(U8(f.Argumente[0]));
     Neu();
     EXPECT_FALSE(Check(f.Argumente));
+    EXPECT_EQ(Ergebnis, f.Meldung.empty() ? TPruefErgebnis::Hilfe : TPruefErgebnis::Aufruffehler);
     std::u16string erwartet = f.Meldung.empty() ? Hilfe() : u"<BEEP>" + Hilfe() + f.Meldung + u"\r\n";
     EXPECT_EQ(U8(Sys.Ausgabe), U8(erwartet));
   }
@@ -178,6 +191,7 @@ TEST_F(CheckParameterTest, FaultsAreReportedInTheirOrder) {
     SCOPED_TRACE(U8(f.Meldung));
     Neu();
     EXPECT_FALSE(Check(f.Argumente));
+    EXPECT_EQ(Ergebnis, f.Art == MitHilfe ? TPruefErgebnis::Aufruffehler : TPruefErgebnis::Fehlt);
     std::u16string erwartet = (f.Art == MitHilfe ? u"<BEEP>" + Hilfe() : u"<BEEP>") + f.Meldung + u"\r\n";
     EXPECT_EQ(U8(Sys.Ausgabe), U8(erwartet));
   }
@@ -186,9 +200,9 @@ TEST_F(CheckParameterTest, FaultsAreReportedInTheirOrder) {
 TEST_F(CheckParameterTest, UndoModeChecksTheCurrentDrive) {
   Temp.Datei(u"prog.log", "x");
   EXPECT_TRUE(Check({u"/R", u"/V"}));
-  EXPECT_TRUE(Ruecksetzen);
-  EXPECT_EQ(U8(Indatei), "*.*");
-  EXPECT_EQ(Bereich, 3);
+  EXPECT_TRUE(E.Ruecksetzen);
+  EXPECT_EQ(U8(E.Indatei), "*.*");
+  EXPECT_EQ(E.Bereich, 3);
   EXPECT_EQ(U8(Sys.Ausgabe), "");
 
   // The list file is not looked at in undo mode.
@@ -223,7 +237,7 @@ TEST_F(CheckParameterTest, IndateiIsExpandedAndNormalised) {
     SCOPED_TRACE(U8(f.Argument));
     Neu();
     EXPECT_TRUE(Check({f.Argument}));
-    EXPECT_EQ(U8(Indatei), U8(f.Indatei));
+    EXPECT_EQ(U8(E.Indatei), U8(f.Indatei));
     EXPECT_EQ(U8(Sys.Ausgabe), "");
   }
 }
@@ -233,19 +247,19 @@ TEST_F(CheckParameterTest, IndateiIsExpandedAndNormalised) {
 TEST_F(CheckParameterTest, ListFileIsLookedForRelativeToTheCurrentFolder) {
   TAktuellerOrdner aktuell(Temp.Nativ(u"Musik"));
   EXPECT_FALSE(Check({u"*.mp3", u"/L:liste.dat"}));
-  EXPECT_EQ(U8(Indatei), U8(Pfad(u"Musik\\*.mp3")));
+  EXPECT_EQ(U8(E.Indatei), U8(Pfad(u"Musik\\*.mp3")));
   EXPECT_EQ(U8(Sys.Ausgabe), "<BEEP>Die Listendatei \"liste.dat\" existiert nicht!\r\n");
 
   Neu();
   EXPECT_TRUE(Check({u"*.mp3", u"/L:..\\liste.dat"}));
-  EXPECT_EQ(U8(Listendatei), "..\\liste.dat");
+  EXPECT_EQ(U8(E.Listendatei), "..\\liste.dat");
 }
 
 // Windows hands over the whole line: it goes through the same splitting.
 TEST_F(CheckParameterTest, ReadsAWindowsCommandLine) {
   Sys.SetKommandozeile(u"\"C:\\Program Files\\prog.exe\" \"" + Pfad(u"Musik") + u"\"/v /d");
-  EXPECT_TRUE(CheckParameter());
-  EXPECT_TRUE(Unterordner);
-  EXPECT_EQ(Bereich, 1);
-  EXPECT_EQ(U8(Indatei), U8(Pfad(u"Musik\\*.*")));
+  EXPECT_TRUE(Pruefe());
+  EXPECT_TRUE(E.Unterordner);
+  EXPECT_EQ(E.Bereich, 1);
+  EXPECT_EQ(U8(E.Indatei), U8(Pfad(u"Musik\\*.*")));
 }

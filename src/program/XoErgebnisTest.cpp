@@ -2,38 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include "program/XoLaufdaten.h"
 #include "XoTestHilfen.h"
-
-TEST(GroupTausender, PutsADotBeforeEveryGroupOfThree) {
-  struct Fall {
-    int32_t Zahl;
-    const char* Text;
-  } faelle[] = {{0, "0"},          {7, "7"},           {999, "999"},           {1000, "1.000"},
-                {12345, "12.345"}, {123456, "123.456"}, {1234567, "1.234.567"}, {2147483647, "2.147.483.647"}};
-  for (const auto& f : faelle) {
-    SCOPED_TRACE(f.Zahl);
-    EXPECT_EQ(U8(GroupTausender(f.Zahl)), f.Text);
-  }
-}
-
-TEST(GroupTausender, NegativeNumbersKeepTheirSignInFront) {
-  EXPECT_EQ(U8(GroupTausender(-123)), "-123");
-  EXPECT_EQ(U8(GroupTausender(-1234)), "-1.234");
-  EXPECT_EQ(U8(GroupTausender(INT32_MIN)), "-2.147.483.648");
-}
 
 namespace {
 class ErgebnisTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetLaufdaten();
-    Indatei = u"Z:\\m\\*.mp3";
-    Bereich = 3;
-    Listendatei = u"liste.dat";
-    Logdatei = u"Z:\\bin\\umbenenner.log";
+    E.Indatei = u"Z:\\m\\*.mp3";
+    E.Bereich = 3;
+    E.Listendatei = u"liste.dat";
+    E.Logdatei = u"Z:\\bin\\umbenenner.log";
   }
   TTestKonsole Konsole;
+  TEinstellungen E;
+  TZaehler Z;
 };
 }  // namespace
 
@@ -50,10 +32,10 @@ TEST_F(ErgebnisTest, EchoOfARenameRun) {
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.Bereich);
     Konsole.Ausgabe.clear();
-    Bereich = f.Bereich;
-    GrossKlein = f.GrossKlein;
-    Unterordner = f.Unterordner;
-    ShowEinstellungen();
+    E.Bereich = f.Bereich;
+    E.GrossKlein = f.GrossKlein;
+    E.Unterordner = f.Unterordner;
+    ShowEinstellungen(E);
     EXPECT_EQ(U8(Konsole.Ausgabe), std::string("Indatei: \"Z:\\m\\*.mp3\"\r\nUmbenennen: ") + f.Zeilen +
                                        "\r\nListendatei: \"liste.dat\"\r\n"
                                        "Logdatei: \"Z:\\bin\\umbenenner.log\"\r\n\r\n");
@@ -61,9 +43,9 @@ TEST_F(ErgebnisTest, EchoOfARenameRun) {
 }
 
 TEST_F(ErgebnisTest, EchoOfAnUndoRun) {
-  Ruecksetzen = true;
-  Logdatei = u"..\\alt.log";
-  ShowEinstellungen();
+  E.Ruecksetzen = true;
+  E.Logdatei = u"..\\alt.log";
+  ShowEinstellungen(E);
   EXPECT_EQ(U8(Konsole.Ausgabe), "Rücksetzen: Ja\r\nLogdatei: \"..\\alt.log\"\r\n\r\n");
 }
 
@@ -82,11 +64,11 @@ TEST_F(ErgebnisTest, Summary) {
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.Text);
     Konsole.Ausgabe.clear();
-    Ruecksetzen = f.Ruecksetzen;
-    Abbruch = f.Abbruch;
-    AnzahlDateien = f.Dateien;
-    AnzahlOrdner = f.Ordner;
-    ShowErgebnis();
+    E.Ruecksetzen = f.Ruecksetzen;
+    Z.Abbruch = f.Abbruch;
+    Z.AnzahlDateien = f.Dateien;
+    Z.AnzahlOrdner = f.Ordner;
+    ShowErgebnis(E, Z);
     EXPECT_EQ(U8(Konsole.Ausgabe), f.Text);
   }
 }

@@ -4,7 +4,6 @@
 
 #include "konsole/XoKonsole.h"
 #include "system/XoHilfen.h"
-#include "program/XoLaufdaten.h"
 #include "XoTestProgramm.h"
 
 namespace {
@@ -16,8 +15,8 @@ class HilfeTest : public ::testing::Test {
     AltKeinFenster = KeinFenster;
     AltGroesse = FensterGroesse;
     Sys.ProgrammPfad = u"C:\\Bin\\tool.exe";
-    Logdatei = u"C:\\Bin\\tool.log";
-    Listendatei = u"C:\\Bin\\tool.dat";
+    E.Logdatei = u"C:\\Bin\\tool.log";
+    E.Listendatei = u"C:\\Bin\\tool.dat";
   }
   void TearDown() override {
     KeinFenster = AltKeinFenster;
@@ -46,6 +45,7 @@ class HilfeTest : public ::testing::Test {
   }
 
   TProgrammSystem Sys;
+  TEinstellungen E;
   bool AltKeinFenster;
   TKoordinate AltGroesse;
 };
@@ -69,7 +69,7 @@ TEST_F(HilfeTest, PausesBeforeTheBlockThatFillsTheWindow) {
     Sys.Ausgabe.clear();
     Sys.Ereignisse.clear();
     Fenster(f.Zeilen, static_cast<int>(f.Pausen.size()));
-    ShowHilfe(false);
+    ShowHilfe(false, E);
     EXPECT_EQ(ZeilenNachPause(), f.Pausen);
     EXPECT_TRUE(Sys.Ereignisse.empty()) << "every pause takes one key";
   }
@@ -80,7 +80,7 @@ TEST_F(HilfeTest, TinyWindowPausesBeforeEveryBlock) {
     SCOPED_TRACE(zeilen);
     Sys.Ausgabe.clear();
     Fenster(zeilen, 18);
-    ShowHilfe(false);
+    ShowHilfe(false, E);
     EXPECT_EQ(ZeilenNachPause().size(), 18u);
     EXPECT_EQ(Sys.Ausgabe.substr(0, Pause.size()), Pause);
     EXPECT_TRUE(Sys.Ereignisse.empty());
@@ -90,7 +90,7 @@ TEST_F(HilfeTest, TinyWindowPausesBeforeEveryBlock) {
 TEST_F(HilfeTest, NeverPausesWithoutAWindow) {
   Fenster(4, 0);
   KeinFenster = true;
-  ShowHilfe(false);
+  ShowHilfe(false, E);
   EXPECT_EQ(Sys.Ausgabe.find(Pause), std::u16string::npos);
 }
 
@@ -98,15 +98,15 @@ TEST_F(HilfeTest, NeverPausesWithoutAWindow) {
 TEST_F(HilfeTest, PauseEndsWhenNoKeyCanBeRead) {
   Fenster(25, 0);
   Sys.EingabeIstKonsole = false;
-  ShowHilfe(false);
+  ShowHilfe(false, E);
   EXPECT_EQ(ZeilenNachPause().size(), 1u);
 }
 
 TEST_F(HilfeTest, LayoutAndValues) {
-  Logdatei = u"D:\\x\\prot.log";
-  Listendatei = u"liste2.dat";
+  E.Logdatei = u"D:\\x\\prot.log";
+  E.Listendatei = u"liste2.dat";
   Sys.ProgrammPfad = u"Z:\\opt\\umbenenner";
-  ShowHilfe(true);
+  ShowHilfe(true, E);
   ASSERT_EQ(Sys.Ausgabe.substr(0, 6), u"<BEEP>");
   EXPECT_EQ(Sys.Beeps, 1);
   TStringList zeilen = SplitZeilen(Sys.Ausgabe.substr(6));

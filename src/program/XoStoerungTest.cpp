@@ -39,8 +39,9 @@ class TStoerSystem : public TProgrammTeil, public TStoerung {
   std::vector<std::u16string> Moves, Gescheitert;
   std::u16string& Ausgabe = Programm.Ausgabe;
 
-  bool MoveEintrag(std::u16string_view alt, std::u16string_view neu, uint32_t* f) override {
-    bool ok = TStoerung::MoveEintrag(alt, neu, f);
+  TErgebnis MoveEintrag(std::u16string_view alt, std::u16string_view neu) override {
+    TErgebnis e = TStoerung::MoveEintrag(alt, neu);
+    const bool ok = bool(e);
     std::u16string zeile = std::u16string(alt) + u"\t" + std::u16string(neu);
     if (!ok && !std::count(Gescheitert.begin(), Gescheitert.end(), zeile)) Gescheitert.push_back(zeile);
     // A move back (of a rename whose log could not take its place) undoes one.
@@ -48,7 +49,7 @@ class TStoerSystem : public TProgrammTeil, public TStoerung {
       Moves.pop_back();
     else if (ok)
       Moves.push_back(zeile);
-    return ok;
+    return e;
   }
 };
 
@@ -119,7 +120,7 @@ class StoerungTest : public ::testing::Test {
       std::u16string pfad = rel;
       std::replace(pfad.begin(), pfad.end(), u'/', u'\\');
       if (pfad.ends_with(u'\\')) pfad.pop_back();
-      int64_t a = PlatformSystem().GetAttribute(T.Pfad() + pfad, false);
+      int64_t a = PlatformDatei().GetAttribute(T.Pfad() + pfad, false).Oder(uint32_t(-1));
       bool ordner = rel.ends_with(u'/');
       bild[rel] = "attr=" + std::to_string(a & (faReadOnly | faHidden | faDirectory)) +
                   (ordner ? "" : " inhalt=" + T.Lies(pfad));
@@ -136,7 +137,7 @@ class StoerungTest : public ::testing::Test {
   // every rename was on record.
   bool PruefeLogUndUndo(const TStoerSystem& s, const std::string& wozu) {
     SCOPED_TRACE(wozu);
-    LoeseSeitendateiAuf(Log());  // as the next run does at its start
+    LoeseSeitendateiAuf(PlatformDatei(), Log());  // as the next run does at its start
     std::string bytes = T.Existiert(u"r.log") ? T.Lies(u"r.log") : "";
     std::vector<std::u16string> zeilen;
     if (s.Moves.empty()) {

@@ -5,9 +5,8 @@
 #include <functional>
 
 #include "platform/XoUnicode.h"
-#include "program/XoLaufdaten.h"
 #include "replace/XoTextDatei.h"
-#include "XoFakeSystem.h"
+#include "XoFakeLauf.h"
 #include "rename/XoRename.h"
 #include "rename/XoScan.h"
 
@@ -28,7 +27,8 @@ class LogdateiTest : public ::testing::Test {
   static std::string Zeile(char16_t c) {
     return EncodeUtf16LE(Format(u"C:\\M\\%s_x.txt\tC:\\M\\%s_y.txt\r\n", {std::u16string(1, c), std::u16string(1, c)}));
   }
-  void Rename(const char16_t* name) { RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", name, false); }
+  void Rename(const char16_t* name) { RenameEintrag(Lauf.Lauf(), u"C:\\M\\", name, false); }
+  void Speichern() { SaveLogdatei(Lauf.Protokoll(), Lauf.Einstellungen.Logdatei); }
 
   TFakeLauf Lauf;
   TFakeSystem& Fs = Lauf.Fs;
@@ -38,8 +38,8 @@ class LogdateiTest : public ::testing::Test {
 TEST_F(LogdateiTest, BytesOfARename) {
   Fs.Datei(u"D:\\M\\a.txt");
   Lauf.Ersetz = {u"a", u"b"};
-  RenameEintrag(Lauf.Protokoll(), u"D:\\M\\", u"a.txt", false);
-  SaveLogdatei(Lauf.Protokoll());
+  RenameEintrag(Lauf.Lauf(), u"D:\\M\\", u"a.txt", false);
+  Speichern();
   std::string erwartet = Bom + EncodeUtf16LE(u"D:\\M\\a.txt\tD:\\M\\b.txt") + std::string("\x0D\x00\x0A\x00", 4);
   EXPECT_EQ(Fs.Inhalt(LogPfad), erwartet);
   EXPECT_EQ(Lauf.Konsole.Ausgabe, Speichere + u"OK.\r\n");
@@ -62,8 +62,7 @@ TEST_F(LogdateiTest, EveryLineIsInTheFileBeforeItsAttempt) {
   EXPECT_FALSE(Fs.Existiert(SeitenPfad));
   EXPECT_EQ(Fs.Aufrufe.OpenDateiExklusiv, 1);
   EXPECT_EQ(Fs.Aufrufe.Ersetze, 1);
-  EXPECT_EQ(Fs.Aufrufe.CreateDatei, 0);
-  SaveLogdatei(Lauf.Protokoll());
+  Speichern();
   EXPECT_EQ(Fs.Inhalt(LogPfad), Bom + Zeile('a') + Zeile('b'));
   EXPECT_EQ(Lauf.Konsole.Ausgabe, Speichere + u"OK.\r\n");
 }
@@ -74,7 +73,7 @@ TEST_F(LogdateiTest, LineOfAFailedAttemptIsTakenBack) {
   Rename(u"b_x.txt");
   EXPECT_EQ(Fs.Inhalt(LogPfad), Bom + Zeile('a'));
   Rename(u"c_x.txt");
-  SaveLogdatei(Lauf.Protokoll());
+  Speichern();
   EXPECT_EQ(Fs.Inhalt(LogPfad), Bom + Zeile('a') + Zeile('c'));
   EXPECT_EQ(Lauf.LogZeilen().size(), 2u);
 }
@@ -101,9 +100,9 @@ TEST_F(LogdateiTest, RunWithoutRenameLeavesTheOldLogdatei) {
     lauf.Fs.Datei(u"C:\\M\\a_x.txt");
     lauf.Stoerung.AufPfad(TStoerArt::Move, u"C:\\M\\a_x.txt");
     if (f.Vorher) lauf.Fs.Datei(LogPfad, f.Inhalt);
-    if (f.Versuch) RenameEintrag(lauf.Protokoll(), u"C:\\M\\", u"a_x.txt", false);
+    if (f.Versuch) RenameEintrag(lauf.Lauf(), u"C:\\M\\", u"a_x.txt", false);
     lauf.Konsole.Ausgabe.clear();
-    SaveLogdatei(lauf.Protokoll());
+    SaveLogdatei(lauf.Protokoll(), lauf.Einstellungen.Logdatei);
     bool bleibt = f.Vorher && !f.Inhalt.empty();
     EXPECT_EQ(lauf.Fs.Existiert(LogPfad), bleibt);
     if (bleibt) {
@@ -118,7 +117,7 @@ TEST_F(LogdateiTest, OldLogdateiStaysEvenWithoutConsole) {
   Stoerung.AufPfad(TStoerArt::Move, u"C:\\M\\a_x.txt");
   Rename(u"a_x.txt");
   Stoerung.AbJetzt(TStoerArt::Ausgabe);
-  EXPECT_THROW(SaveLogdatei(Lauf.Protokoll()), EFehler);
+  EXPECT_THROW(Speichern(), EFehler);
   EXPECT_EQ(Fs.Inhalt(LogPfad), "alt");
 }
 
@@ -136,17 +135,17 @@ TEST_F(LogdateiTest, NoRenameWithoutItsLineOnDisk) {
   const std::string alt = Bom + Zeile('q');
   const TFall faelle[] = {
       {"Seitendatei nicht anlegbar", [](TFakeLauf& l) { l.Stoerung.AufPfad(TStoerArt::Exklusiv, SeitenPfad); }, {}, alt, false},
-      {"Ordner fehlt", [](TFakeLauf&) { Logdatei = u"C:\\Fehlt\\l.log"; }, {}, "", false},
+      {"Ordner fehlt", [](TFakeLauf& l) { l.Einstellungen.Logdatei = u"C:\\Fehlt\\l.log"; }, {}, "", false},
       {"Logdatei ist ein Ordner",
        [](TFakeLauf& l) {
          l.Fs.Ordner(u"C:\\L");
-         Logdatei = u"C:\\L";
+         l.Einstellungen.Logdatei = u"C:\\L";
        },
        {}, "", false},
       {"Logdatei ist ein Ordner, mit \\",
        [](TFakeLauf& l) {
          l.Fs.Ordner(u"C:\\L");
-         Logdatei = u"C:\\L\\";
+         l.Einstellungen.Logdatei = u"C:\\L\\";
        },
        {}, "", false},
       {"Byte-order mark", [](TFakeLauf& l) { l.Stoerung.Einmal(TStoerArt::Write, 1); }, {}, alt, false},
@@ -172,21 +171,22 @@ TEST_F(LogdateiTest, NoRenameWithoutItsLineOnDisk) {
     lauf.Stoerung.AufPfad(TStoerArt::Move, u"C:\\M\\c_x.txt");
     lauf.Fs.Datei(LogPfad, alt);
     f.Stoere(lauf);
-    ScanOrdner(u"C:\\M\\", lauf.Protokoll());
+    ScanOrdner(lauf.Lauf(), u"C:\\M\\");
     EXPECT_TRUE(lauf.Protokoll().IsGescheitert());
     std::vector<std::u16string> umbenannt;
     for (auto& n : lauf.Fs.Namen(u"C:\\M\\"))
       if (n.find(u"_y") != std::u16string::npos) umbenannt.push_back(n);
     EXPECT_EQ(umbenannt, f.Umbenannt);
-    EXPECT_EQ(AnzahlDateien, int(f.Umbenannt.size()));
+    EXPECT_EQ(lauf.Zaehler.AnzahlDateien, int(f.Umbenannt.size()));
     EXPECT_TRUE(lauf.Fs.Existiert(u"C:\\M\\d_x.txt"));  // the walk ended
     lauf.Konsole.Ausgabe.clear();
-    SaveLogdatei(lauf.Protokoll());
+    const std::u16string& logdatei = lauf.Einstellungen.Logdatei;
+    SaveLogdatei(lauf.Protokoll(), logdatei);
     EXPECT_EQ(lauf.Konsole.Ausgabe, Format(u"Speichere Logdatei \"%s\"...<BEEP>Fehler!\r\n"
                                            u"Die Logdatei \"%s\" konnte nicht erstellt werden!\r\n",
-                                           {Logdatei, Logdatei}));
+                                           {logdatei, logdatei}));
     if (!f.Log.empty()) {
-      EXPECT_EQ(lauf.Fs.Inhalt(Logdatei), f.Log);
+      EXPECT_EQ(lauf.Fs.Inhalt(logdatei), f.Log);
     }
     EXPECT_EQ(lauf.Fs.Existiert(SeitenPfad), f.SeiteBleibt);
     if (f.SeiteBleibt) {
@@ -205,14 +205,14 @@ TEST_F(LogdateiTest, SecondRunOnTheSameLog) {
     lauf.Paar(u"_x", u"_y");
     lauf.Fs.Datei(u"C:\\M\\a_x.txt");
     lauf.Fs.Datei(u"C:\\N\\b_x.txt");
-    TRenameLog erster(Logdatei);
+    TRenameLog erster(lauf.Stoerung, lauf.Einstellungen.Logdatei);
     ASSERT_TRUE(erster.Vormerken(u"C:\\M\\a_x.txt\tC:\\M\\a_y.txt"));
     if (nachErsetzen) {
-      ASSERT_TRUE(lauf.Fs.MoveEintrag(u"C:\\M\\a_x.txt", u"C:\\M\\a_y.txt", nullptr));
+      ASSERT_TRUE(bool(lauf.Fs.MoveEintrag(u"C:\\M\\a_x.txt", u"C:\\M\\a_y.txt")));
       ASSERT_TRUE(erster.Bestaetigen());
     }
     const std::string logVorher = lauf.Fs.Inhalt(LogPfad), seiteVorher = lauf.Fs.Inhalt(SeitenPfad);
-    ScanOrdner(u"C:\\N\\", lauf.Protokoll());
+    ScanOrdner(lauf.Lauf(), u"C:\\N\\");
     EXPECT_TRUE(lauf.Protokoll().IsGescheitert());
     EXPECT_TRUE(lauf.Fs.Existiert(u"C:\\N\\b_x.txt"));
     EXPECT_EQ(lauf.Fs.Inhalt(LogPfad), logVorher);
@@ -222,7 +222,7 @@ TEST_F(LogdateiTest, SecondRunOnTheSameLog) {
     ASSERT_TRUE(erster.Vormerken(u"C:\\M\\c\tC:\\M\\d"));
     erster.Zuruecknehmen();
     if (!nachErsetzen) {
-      ASSERT_TRUE(lauf.Fs.MoveEintrag(u"C:\\M\\a_x.txt", u"C:\\M\\a_y.txt", nullptr));
+      ASSERT_TRUE(bool(lauf.Fs.MoveEintrag(u"C:\\M\\a_x.txt", u"C:\\M\\a_y.txt")));
       ASSERT_TRUE(erster.Bestaetigen());
     }
     EXPECT_NO_THROW(erster.Abschliessen());
@@ -260,7 +260,7 @@ TEST_F(LogdateiTest, SeitendateiOfADeadRun) {
     lauf.Fs.Datei(SeitenPfad, f.Seite);
     lauf.Fs.Datei(f.Geschehen ? u"C:\\M\\a_y.txt" : u"C:\\M\\a_x.txt");
     if (f.Gehalten) lauf.Fs.Gehalten.insert(SeitenPfad);
-    LoeseSeitendateiAuf(Logdatei);
+    LoeseSeitendateiAuf(lauf.Stoerung, lauf.Einstellungen.Logdatei);
     EXPECT_EQ(lauf.Fs.Inhalt(LogPfad), f.WirdLog ? f.Seite : "alt");
     EXPECT_EQ(lauf.Fs.Existiert(SeitenPfad), f.Bleibt);
     if (f.Bleibt) {
@@ -274,10 +274,10 @@ TEST_F(LogdateiTest, SeitendateiOfADeadRun) {
 TEST_F(LogdateiTest, ForeignFileInPlaceOfTheSeitendatei) {
   Fs.Datei(LogPfad, "alt");
   Fs.Datei(SeitenPfad, "notizen");
-  ScanOrdner(u"C:\\M\\", Lauf.Protokoll());
+  ScanOrdner(Lauf.Lauf(), u"C:\\M\\");
   EXPECT_TRUE(Lauf.Protokoll().IsGescheitert());
   EXPECT_EQ(Fs.Moves.size(), 0u);
-  SaveLogdatei(Lauf.Protokoll());
+  Speichern();
   EXPECT_EQ(Fs.Inhalt(SeitenPfad), "notizen");
   EXPECT_EQ(Fs.Inhalt(LogPfad), "alt");
 }
@@ -287,16 +287,16 @@ TEST_F(LogdateiTest, ForeignFileInPlaceOfTheSeitendatei) {
 TEST(Logdatei, PathToTheLogdateiStays) {
   TFakeLauf lauf;
   TFakeSystem& Fs = lauf.Fs;
-  Unterordner = true;
+  lauf.Einstellungen.Unterordner = true;
   lauf.Paar(u"s", u"t");
   Fs.Datei(u"C:\\Echt\\s.log", "alt");
   Fs.Link(u"C:\\M\\S\\s.log", u"C:\\Echt\\s.log", false);
   Fs.Datei(u"C:\\M\\S\\s.txt");
   Fs.Ordner(u"C:\\M\\s2");
-  Logdatei = u"C:\\M\\S\\s.log";
-  Indatei = u"C:\\M\\*.*";
-  ScanOrdnerRekursiv(u"C:\\M\\", lauf.Protokoll());
-  SaveLogdatei(lauf.Protokoll());
+  lauf.Einstellungen.Logdatei = u"C:\\M\\S\\s.log";
+  lauf.Einstellungen.Indatei = u"C:\\M\\*.*";
+  ScanOrdnerRekursiv(lauf.Lauf(), u"C:\\M\\");
+  SaveLogdatei(lauf.Protokoll(), lauf.Einstellungen.Logdatei);
   EXPECT_EQ(Fs.Baum(u"C:\\M\\"), (Namen{u"S\\", u"S\\s.log@", u"S\\t.txt", u"t2\\"}));
   EXPECT_EQ(Fs.Inhalt(u"C:\\Echt\\s.log").substr(0, 2), Bom);  // written where the link points
 }
@@ -310,22 +310,39 @@ TEST(Logdatei, OwnFilesByIdentity) {
   Fs.Datei(LogPfad, "alt");
   Fs.Link(u"C:\\Weg", u"C:\\Bin", true);
   Fs.Datei(u"C:\\M\\umbenenner.log");
-  Logdatei = u"C:\\Bin\\.\\UMBENENNER.log";
-  Indatei = u"C:\\Weg\\*.*";
-  ScanOrdner(u"C:\\Weg\\", lauf.Protokoll());
-  ScanOrdner(u"C:\\M\\", lauf.Protokoll());
+  lauf.Einstellungen.Logdatei = u"C:\\Bin\\.\\UMBENENNER.log";
+  lauf.Einstellungen.Indatei = u"C:\\Weg\\*.*";
+  ScanOrdner(lauf.Lauf(), u"C:\\Weg\\");
+  ScanOrdner(lauf.Lauf(), u"C:\\M\\");
   EXPECT_EQ(Fs.Namen(u"C:\\Bin"), (Namen{u"umbenenner.log"}));
   EXPECT_EQ(Fs.Namen(u"C:\\M"), (Namen{u"anders.log"}));
   Fs.Datei(u"C:\\Bin\\a_umbenenner");
-  ScanOrdner(u"C:\\Weg\\", lauf.Protokoll());  // the side file is there now, and the log in its place
+  ScanOrdner(lauf.Lauf(), u"C:\\Weg\\");  // the side file is there now, and the log in its place
   EXPECT_EQ(Fs.Namen(u"C:\\Bin"), (Namen{u"umbenenner.log", u"a_anders"}));
 }
 
-TEST(LogZeile, EncodedLikeATextDatei) {
-  for (std::u16string z : {u"C:\\a\tC:\\b", u"C:\\\u00e4\tC:\\\U0001F600", u"a\rb", u"a\nb", u"a\r\nb", u"a\n\rb",
-                           u"a\r", u""}) {
-    SCOPED_TRACE(U8(z));
-    EXPECT_EQ(Bom + EncodeLogZeile(z), EncodeTextDatei(z + u"\r\n", dtUnicode));
+// UTF-16 LE, every line break as CR LF, CR LF at the end, nothing after a
+// U+0000: the lines that a reader of the file gets back.
+TEST(LogZeile, EncodedAsUtf16LinesWithCrLf) {
+  struct TFall {
+    std::u16string Zeile, Text;
+  };
+  const TFall faelle[] = {
+      {u"C:\\a\tC:\\b", u"C:\\a\tC:\\b\r\n"},
+      {u"C:\\\u00e4\tC:\\\U0001F600", u"C:\\\u00e4\tC:\\\U0001F600\r\n"},
+      {u"a\rb", u"a\r\nb\r\n"},
+      {u"a\nb", u"a\r\nb\r\n"},
+      {u"a\r\nb", u"a\r\nb\r\n"},
+      {u"a\n\rb", u"a\r\n\r\nb\r\n"},
+      {u"a\r", u"a\r\n\r\n"},
+      {u"", u"\r\n"},
+      {std::u16string(u"a\0b", 3), u"a\r\n"},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(U8(f.Zeile));
+    std::string bytes;
+    EncodeLogZeile(f.Zeile, bytes);
+    EXPECT_EQ(bytes, EncodeUtf16LE(f.Text));
   }
 }
 
@@ -346,14 +363,9 @@ TEST(LogZeile, FieldsFollowTheFieldRule) {
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(U8(f.Zeile));
-    EXPECT_EQ(GetLogFeld(f.Zeile, 1), f.Feld1);
-    EXPECT_EQ(GetLogFeld(f.Zeile, 2), f.Feld2);
-    std::u16string f1 = u"x", f2 = u"y";
-    TeileLogZeile(f.Zeile, f1, f2);
-    EXPECT_EQ(f1, f.Feld1);
-    EXPECT_EQ(f2, f.Feld2);
+    TLogPfade p = TeileLogZeile(f.Zeile);
+    EXPECT_EQ(p.Alt, f.Feld1);
+    EXPECT_EQ(p.Neu, f.Feld2);
   }
-  EXPECT_EQ(GetLogFeld(u"a|b|c", 3), u"c");
-  EXPECT_EQ(GetLogFeld(u"a|b|c", 4), u"");
 }
 }  // namespace

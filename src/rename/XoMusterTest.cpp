@@ -75,7 +75,7 @@ TEST(Muster, MatchesAsThePatternLanguageSays) {
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(U8(f.Muster + u" / " + f.Name));
-    EXPECT_EQ(PasstZuMuster(f.Name, f.Muster), f.Passt);
+    EXPECT_EQ(TMuster(f.Muster).Passt(f.Name), f.Passt);
   }
 }
 
@@ -89,14 +89,14 @@ TEST(Muster, InvalidPatternsThrowAtTheFirstName) {
     SCOPED_TRACE(U8(m));
     TMuster muster(m);
     EXPECT_FALSE(muster.IsGueltig());
-    EXPECT_THROW(PasstZuMuster(u"a", m), EFehler);
+    EXPECT_THROW(TMuster(m).Passt(u"a"), EFehler);
   }
   // Runs of "*" and "?" count as one.
   for (const std::u16string& m : {dreissig, u"*?*" + dreissig.substr(1), std::u16string(u"a*?*?*b")}) {
     SCOPED_TRACE(U8(m));
     EXPECT_TRUE(TMuster(m).IsGueltig());
-    EXPECT_NO_THROW(PasstZuMuster(u"a", m));
+    EXPECT_NO_THROW(TMuster(m).Passt(u"a"));
   }
-  EXPECT_TRUE(PasstZuMuster(dreissig.substr(1), dreissig));
+  EXPECT_TRUE(TMuster(dreissig).Passt(dreissig.substr(1)));
 }
 }  // namespace

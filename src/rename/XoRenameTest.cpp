@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "program/XoLaufdaten.h"
-#include "XoFakeSystem.h"
+#include "XoFakeLauf.h"
 
 namespace {
 using Namen = std::vector<std::u16string>;
@@ -33,14 +32,15 @@ TEST_F(RenameTest, OnlyTheChosenKindIsRenamed) {
     TFakeLauf lauf;
     lauf.Paar(u"_x", u"_y");
     lauf.Fs.Datei(u"C:\\M\\a_x.txt");
-    Bereich = f.Bereich;
-    AlterName = u"unberührt";
-    RenameEintrag(lauf.Protokoll(), u"C:\\M\\", u"a_x.txt", f.IstOrdner);
+    lauf.Einstellungen.Bereich = f.Bereich;
+    TRenameLauf& r = lauf.Lauf();
+    lauf.Fs.Aufrufe = {};
+    RenameEintrag(r, u"C:\\M\\", u"a_x.txt", f.IstOrdner);
     EXPECT_EQ(lauf.Fs.Existiert(u"C:\\M\\a_y.txt"), f.Umbenannt);
-    EXPECT_EQ(AnzahlOrdner, f.Umbenannt && f.IstOrdner ? 1 : 0);
-    EXPECT_EQ(AnzahlDateien, f.Umbenannt && !f.IstOrdner ? 1 : 0);
+    EXPECT_EQ(lauf.Zaehler.AnzahlOrdner, f.Umbenannt && f.IstOrdner ? 1 : 0);
+    EXPECT_EQ(lauf.Zaehler.AnzahlDateien, f.Umbenannt && !f.IstOrdner ? 1 : 0);
     if (!f.Umbenannt) {
-      EXPECT_EQ(AlterName, u"unberührt");  // the builder was not asked
+      EXPECT_EQ(lauf.Fs.Aufrufe.GetAttribute, 0);  // the builder was not asked
     }
   }
 }
@@ -49,31 +49,31 @@ TEST_F(RenameTest, SameNameStaysWhollyUntouched) {
   Fs.Datei(u"C:\\M\\ohne.txt", {}, faReadOnly);
   Lauf.Protokoll();
   Fs.Aufrufe = {};
-  RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u"ohne.txt", false);
-  EXPECT_EQ(Fs.Aufrufe.MoveEintrag + Fs.Aufrufe.SetAttribute + Fs.Aufrufe.CreateDatei, 0);
+  RenameEintrag(Lauf.Lauf(), u"C:\\M\\", u"ohne.txt", false);
+  EXPECT_EQ(Fs.Aufrufe.MoveEintrag + Fs.Aufrufe.SetAttribute, 0);
   EXPECT_TRUE(Lauf.LogZeilen().empty());
   EXPECT_EQ(Lauf.Konsole.Ausgabe, u"");
   EXPECT_EQ(AnzahlDateien, 0);
-  RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u".", true);
-  RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u"..", true);
+  RenameEintrag(Lauf.Lauf(), u"C:\\M\\", u".", true);
+  RenameEintrag(Lauf.Lauf(), u"C:\\M\\", u"..", true);
   EXPECT_EQ(Fs.Aufrufe.GetAttribute, 0);
 }
 
 TEST_F(RenameTest, AttributesAreKept) {
-  RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u"a_x.txt", false);
+  RenameEintrag(Lauf.Lauf(), u"C:\\M\\", u"a_x.txt", false);
   EXPECT_EQ(Fs.Attribute(u"C:\\M\\a_y.txt"), faReadOnly | faHidden);
   EXPECT_EQ(Fs.Inhalt(u"C:\\M\\a_y.txt"), "inhalt");
   EXPECT_EQ(Fs.AttributSchreiben, (Namen{u"C:\\M\\a_x.txt=0", u"C:\\M\\a_y.txt=3"}));
   EXPECT_EQ(Lauf.LogZeilen(), (Namen{u"C:\\M\\a_x.txt\tC:\\M\\a_y.txt"}));
-  EXPECT_EQ(AnzahlDateien, 1);
+  EXPECT_EQ(Lauf.Zaehler.AnzahlDateien, 1);
   EXPECT_EQ(Lauf.Konsole.Ausgabe, u"");
 }
 
 TEST_F(RenameTest, WithoutClearableAttributesNothingIsWritten) {
   Fs.Datei(u"C:\\M\\n_x.txt", {}, 0);
   Fs.Ordner(u"C:\\M\\o_x");
-  RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u"n_x.txt", false);
-  RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u"o_x", true);
+  RenameEintrag(Lauf.Lauf(), u"C:\\M\\", u"n_x.txt", false);
+  RenameEintrag(Lauf.Lauf(), u"C:\\M\\", u"o_x", true);
   EXPECT_EQ(Fs.Baum(u"C:\\M\\"), (Namen{u"a_x.txt", u"n_y.txt", u"o_y\\"}));
   EXPECT_EQ(Fs.Aufrufe.SetAttribute, 0);
   EXPECT_EQ(Fs.Attribute(u"C:\\M\\n_y.txt"), faNormal);
@@ -86,23 +86,23 @@ TEST_F(RenameTest, FailureAfter101AttemptsWithMessageAndKey) {
   Lauf.Konsole.EingabeIstKonsole = true;
   Lauf.Konsole.Ereignisse = {TTestKonsole::TasteUnten(u'j'), TTestKonsole::TasteUnten(u'k'),
                              TTestKonsole::TasteUnten(u'l')};
-  RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u"a_x.txt", false);
+  RenameEintrag(Lauf.Lauf(), u"C:\\M\\", u"a_x.txt", false);
   EXPECT_EQ(Stoerung.Aufrufe(TStoerArt::Move), 101);
   EXPECT_EQ(Fs.Attribute(u"C:\\M\\a_x.txt"), faReadOnly | faHidden);  // put back
   EXPECT_EQ(Lauf.Konsole.Ereignisse.size(), 2u);                        // one key taken
-  RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u"b_x.txt", true);
+  RenameEintrag(Lauf.Lauf(), u"C:\\M\\", u"b_x.txt", true);
   EXPECT_EQ(Lauf.Konsole.Ereignisse.size(), 1u);
   // Each message begins with a line end of its own and ends without one.
   EXPECT_EQ(Lauf.Konsole.Ausgabe, Format(Fehlschlag, {u"a_y.txt"}) +
                                       u"<BEEP>\r\nDie Datei \"C:\\M\\b_x.txt\" konnte nicht in \"b_y.txt\" "
                                       u"umbenannt werden, (Taste)...");
-  EXPECT_EQ(AnzahlDateien + AnzahlOrdner, 0);
+  EXPECT_EQ(Lauf.Zaehler.AnzahlDateien + Lauf.Zaehler.AnzahlOrdner, 0);
   EXPECT_TRUE(Lauf.LogZeilen().empty());
 }
 
 TEST_F(RenameTest, ForbiddenCharactersFailAtTheSystem) {
   Lauf.Ersetz = {u"_x", u"?"};
-  RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u"a_x.txt", false);
+  RenameEintrag(Lauf.Lauf(), u"C:\\M\\", u"a_x.txt", false);
   EXPECT_EQ(Fs.Aufrufe.MoveEintrag, 101);
   EXPECT_EQ(Lauf.Konsole.Ausgabe, Format(Fehlschlag, {u"a?.txt"}));
   EXPECT_TRUE(Fs.Existiert(u"C:\\M\\a_x.txt"));
@@ -118,10 +118,9 @@ TEST_F(RenameTest, ImpossibleNewNameIsNeverMoved) {
     Lauf.Ersetz = {u"_x", z};
     Lauf.Konsole.Ausgabe.clear();
     Fs.Aufrufe = {};
-    RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u"a_x.txt", false);
+    RenameEintrag(Lauf.Lauf(), u"C:\\M\\", u"a_x.txt", false);
     EXPECT_EQ(Fs.Aufrufe.MoveEintrag, 0);
     EXPECT_EQ(Fs.Aufrufe.SetAttribute, 0);
-    EXPECT_EQ(Fs.Aufrufe.CreateDatei, 0);
     EXPECT_EQ(Lauf.Konsole.Ausgabe, Format(Fehlschlag, {u"a" + z + u".txt"}));
     EXPECT_EQ(Fs.Baum(u"C:\\M\\"), (Namen{u"a\\", u"a_x.txt"}));
     EXPECT_TRUE(Lauf.LogZeilen().empty());
@@ -130,13 +129,13 @@ TEST_F(RenameTest, ImpossibleNewNameIsNeverMoved) {
 
 TEST_F(RenameTest, WithoutReadableAttributesNothingIsWrittenBack) {
   Stoerung.AufPfad(TStoerArt::AttributLesen, u"C:\\M\\a_x.txt");
-  RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u"a_x.txt", false);
+  RenameEintrag(Lauf.Lauf(), u"C:\\M\\", u"a_x.txt", false);
   EXPECT_TRUE(Fs.Existiert(u"C:\\M\\a_y.txt"));
   Fs.Datei(u"C:\\M\\b_x.txt");
   Stoerung.AufPfad(TStoerArt::AttributLesen, u"C:\\M\\b_x.txt");
   Stoerung.AufPfad(TStoerArt::Move, u"C:\\M\\b_x.txt");
-  RenameEintrag(Lauf.Protokoll(), u"C:\\M\\", u"b_x.txt", false);
+  RenameEintrag(Lauf.Lauf(), u"C:\\M\\", u"b_x.txt", false);
   EXPECT_EQ(Fs.AttributSchreiben, (Namen{u"C:\\M\\a_x.txt=0", u"C:\\M\\b_x.txt=0"}));
-  EXPECT_EQ(AnzahlDateien, 1);
+  EXPECT_EQ(Lauf.Zaehler.AnzahlDateien, 1);
 }
 }  // namespace

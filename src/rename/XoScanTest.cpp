@@ -8,8 +8,7 @@
 #include <utility>
 
 #include "konsole/XoKonsole.h"
-#include "program/XoLaufdaten.h"
-#include "XoFakeSystem.h"
+#include "XoFakeLauf.h"
 
 namespace {
 using Namen = std::vector<std::u16string>;
@@ -39,19 +38,19 @@ TEST_F(ScanTest, FoldersBeforeFilesFromASnapshot) {
   Fs.Ordner(u"C:\\M\\x");
   Fs.Datei(u"C:\\M\\ax.txt");
   Lauf.Paar(u"x", u"xx");
-  ScanOrdner(u"C:\\M\\", Lauf.Protokoll());
+  ScanOrdner(Lauf.Lauf(), u"C:\\M\\");
   // Each entry once, folders first, files in listing order; no new name is
   // met again.
   EXPECT_EQ(Fs.Moves, (Namen{u"C:\\M\\x>C:\\M\\xx", u"C:\\M\\x.txt>C:\\M\\xx.txt", u"C:\\M\\ax.txt>C:\\M\\axx.txt"}));
   EXPECT_EQ(Lauf.LogZeilen(), (Namen{u"C:\\M\\x\tC:\\M\\xx", u"C:\\M\\x.txt\tC:\\M\\xx.txt", u"C:\\M\\ax.txt\tC:\\M\\axx.txt"}));
-  EXPECT_EQ(AnzahlOrdner, 1);
-  EXPECT_EQ(AnzahlDateien, 2);
+  EXPECT_EQ(Lauf.Zaehler.AnzahlOrdner, 1);
+  EXPECT_EQ(Lauf.Zaehler.AnzahlDateien, 2);
   EXPECT_EQ(Fs.Aufrufe.ListEintraege, 1);  // one listing for both kinds
 }
 
 TEST_F(ScanTest, PatternSelectsAndEverySubfolderIsEntered) {
-  Indatei = u"C:\\M\\*.txt";
-  Unterordner = true;
+  Lauf.Einstellungen.Indatei = u"C:\\M\\*.txt";
+  Lauf.Einstellungen.Unterordner = true;
   Fs.Datei(u"C:\\M\\a.txt");
   Fs.Datei(u"C:\\M\\a.doc");
   Fs.Datei(u"C:\\M\\S1\\a.txt");
@@ -60,20 +59,20 @@ TEST_F(ScanTest, PatternSelectsAndEverySubfolderIsEntered) {
   Fs.Ordner(u"C:\\M\\S3.txt");  // a folder whose name matches
   Lauf.Paar(u"a", u"b");
   Lauf.Paar(u"S3", u"S4");
-  ScanOrdnerRekursiv(u"C:\\M\\", Lauf.Protokoll());
+  ScanOrdnerRekursiv(Lauf.Lauf(), u"C:\\M\\");
   EXPECT_EQ(Fs.Moves, (Namen{u"C:\\M\\S3.txt>C:\\M\\S4.txt", u"C:\\M\\a.txt>C:\\M\\b.txt",
                              u"C:\\M\\S1\\a.txt>C:\\M\\S1\\b.txt", u"C:\\M\\S1\\T\\a.txt>C:\\M\\S1\\T\\b.txt",
                              u"C:\\M\\S2\\a.txt>C:\\M\\S2\\b.txt"}));
   EXPECT_TRUE(Fs.Existiert(u"C:\\M\\a.doc"));
-  EXPECT_FALSE(Abbruch);
+  EXPECT_FALSE(Lauf.Zaehler.Abbruch);
 }
 
 TEST_F(ScanTest, RenamedFolderIsEnteredByItsNewName) {
-  Unterordner = true;
+  Lauf.Einstellungen.Unterordner = true;
   Fs.Datei(u"C:\\M\\Alt\\f.txt");
   Lauf.Paar(u"Alt", u"Neu");
   Lauf.Paar(u"f", u"g");
-  ScanOrdnerRekursiv(u"C:\\M\\", Lauf.Protokoll());
+  ScanOrdnerRekursiv(Lauf.Lauf(), u"C:\\M\\");
   EXPECT_EQ(Lauf.LogZeilen(), (Namen{u"C:\\M\\Alt\tC:\\M\\Neu", u"C:\\M\\Neu\\f.txt\tC:\\M\\Neu\\g.txt"}));
   EXPECT_EQ(Fs.Baum(u"C:\\M\\"), (Namen{u"Neu\\", u"Neu\\g.txt"}));
 }
@@ -81,17 +80,17 @@ TEST_F(ScanTest, RenamedFolderIsEnteredByItsNewName) {
 TEST_F(ScanTest, OwnFilesStayByAsciiComparison) {
   struct TFall {
     const char16_t* Datei;
-    std::u16string* Wert;  // run-state value that names it; nullptr: the program
+    std::u16string TEinstellungen::*Wert;  // the setting that names it; nullptr: the program
     const char16_t* Gesetzt;
     bool Bleibt;
   };
   const TFall faelle[] = {
       {u"prog_x.exe", nullptr, u"c:\\m\\PROG_X.EXE", true},
-      {u"liste_x.dat", &Listendatei, u"C:\\M\\LISTE_x.dat", true},
-      {u"log_x.log", &Logdatei, u"c:\\M\\Log_X.log", true},
-      {u"\u00e4_x.dat", &Listendatei, u"C:\\M\\\u00c4_x.dat", false},  // no folding beyond ASCII
-      {u"rel_x.log", &Logdatei, u"rel_x.log", false},                  // a relative path is not recognised
-      {u"pfad_x.dat", &Listendatei, u"C:\\M\\.\\pfad_x.dat", false},    // nor is an unnormalised one
+      {u"liste_x.dat", &TEinstellungen::Listendatei, u"C:\\M\\LISTE_x.dat", true},
+      {u"log_x.log", &TEinstellungen::Logdatei, u"c:\\M\\Log_X.log", true},
+      {u"\u00e4_x.dat", &TEinstellungen::Listendatei, u"C:\\M\\\u00c4_x.dat", false},  // no folding beyond ASCII
+      {u"rel_x.log", &TEinstellungen::Logdatei, u"rel_x.log", false},                  // a relative path is not recognised
+      {u"pfad_x.dat", &TEinstellungen::Listendatei, u"C:\\M\\.\\pfad_x.dat", false},    // nor is an unnormalised one
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(U8(f.Datei));
@@ -99,12 +98,12 @@ TEST_F(ScanTest, OwnFilesStayByAsciiComparison) {
     lauf.Paar(u"_x", u"_y");
     lauf.Fs.Datei(std::u16string(u"C:\\M\\") + f.Datei);
     if (f.Wert)
-      *f.Wert = f.Gesetzt;
+      lauf.Einstellungen.*f.Wert = f.Gesetzt;
     else
       lauf.Prozess.ProgrammPfad = f.Gesetzt;
-    ScanOrdner(u"C:\\M\\", lauf.Protokoll());
+    ScanOrdner(lauf.Lauf(), u"C:\\M\\");
     EXPECT_EQ(lauf.Fs.Existiert(std::u16string(u"C:\\M\\") + f.Datei), f.Bleibt);
-    EXPECT_EQ(AnzahlDateien, f.Bleibt ? 0 : 1);
+    EXPECT_EQ(lauf.Zaehler.AnzahlDateien, f.Bleibt ? 0 : 1);
   }
 }
 
@@ -138,64 +137,64 @@ TEST_F(ScanTest, FoldersThatCannotBeListedAddNothing) {
       lauf.Fs.Datei(o + u"a.txt");
     }
     lauf.Stoerung.AufPfad(TStoerArt::Liste, u"C:\\gesperrt\\");
-    Indatei = f.Ordner + f.Muster;
-    ScanOrdner(f.Ordner, lauf.Protokoll());
-    EXPECT_EQ(AnzahlDateien, f.Umbenannt ? 1 : 0);
+    lauf.Einstellungen.Indatei = f.Ordner + f.Muster;
+    ScanOrdner(lauf.Lauf(), f.Ordner);
+    EXPECT_EQ(lauf.Zaehler.AnzahlDateien, f.Umbenannt ? 1 : 0);
     EXPECT_EQ(lauf.Konsole.Ausgabe, u"");
   }
 }
 
 TEST_F(ScanTest, SubfoldersAreListedAgainOnlyAfterARenamedFolder) {
-  Unterordner = true;
+  Lauf.Einstellungen.Unterordner = true;
   Fs.Datei(u"C:\\M\\S1\\T\\a.txt");
   Fs.Datei(u"C:\\M\\S2\\a.txt");
   Fs.Link(u"C:\\M\\L", u"C:\\Ziel", true);
   Fs.Datei(u"C:\\Ziel\\a.txt");
   Lauf.Paar(u"a", u"b");
-  ScanOrdnerRekursiv(u"C:\\M\\", Lauf.Protokoll());
-  EXPECT_EQ(AnzahlDateien, 2);
+  ScanOrdnerRekursiv(Lauf.Lauf(), u"C:\\M\\");
+  EXPECT_EQ(Lauf.Zaehler.AnzahlDateien, 2);
   EXPECT_EQ(Fs.Aufrufe.ListEintraege, 4);  // each folder once; a link is not entered
 
   TFakeLauf lauf;
-  Unterordner = true;
+  lauf.Einstellungen.Unterordner = true;
   lauf.Fs.Datei(u"C:\\M\\S1\\x\\a.txt");
   lauf.Fs.Datei(u"C:\\M\\S2\\a.txt");
   lauf.Paar(u"a", u"b");
   lauf.Paar(u"S1", u"R1");
-  ScanOrdnerRekursiv(u"C:\\M\\", lauf.Protokoll());
+  ScanOrdnerRekursiv(lauf.Lauf(), u"C:\\M\\");
   EXPECT_EQ(lauf.Fs.Baum(u"C:\\M\\"), (Namen{u"R1\\", u"R1\\x\\", u"R1\\x\\b.txt", u"S2\\", u"S2\\b.txt"}));
   EXPECT_EQ(lauf.Fs.Aufrufe.ListEintraege, 5);  // M a second time, after S1 got its new name
 }
 
 TEST_F(ScanTest, InvalidPatternStillVisitsEveryFolder) {
-  Indatei = u"C:\\M\\a[b";
-  Unterordner = true;
+  Lauf.Einstellungen.Indatei = u"C:\\M\\a[b";
+  Lauf.Einstellungen.Unterordner = true;
   Fs.Datei(u"C:\\M\\a.txt");
   Fs.Datei(u"C:\\M\\S1\\a.txt");
   Fs.Datei(u"C:\\M\\S1\\T\\a.txt");
   Lauf.Paar(u"a", u"z");
-  ScanOrdnerRekursiv(u"C:\\M\\", Lauf.Protokoll());
+  ScanOrdnerRekursiv(Lauf.Lauf(), u"C:\\M\\");
   EXPECT_TRUE(Fs.Moves.empty());
   EXPECT_EQ(Fs.Aufrufe.ListEintraege, 6);  // each of the three folders: entries, then subfolders
 }
 
 TEST_F(ScanTest, LinksCountByTheirTarget) {
-  Unterordner = true;
+  Lauf.Einstellungen.Unterordner = true;
   Fs.Datei(u"C:\\Ziel\\a_x.txt");
   Fs.Link(u"C:\\M\\lo_x", u"C:\\Ziel", true);      // a link to a folder
   Fs.Link(u"C:\\M\\lw_x", u"C:\\Fehlt", true);     // a link whose folder is missing
   Lauf.Paar(u"_x", u"_y");
-  ScanOrdnerRekursiv(u"C:\\M\\", Lauf.Protokoll());
-  EXPECT_EQ(AnzahlOrdner, 1);
-  EXPECT_EQ(AnzahlDateien, 1);  // the dangling link counts as a file
+  ScanOrdnerRekursiv(Lauf.Lauf(), u"C:\\M\\");
+  EXPECT_EQ(Lauf.Zaehler.AnzahlOrdner, 1);
+  EXPECT_EQ(Lauf.Zaehler.AnzahlDateien, 1);  // the dangling link counts as a file
   EXPECT_EQ(Fs.Baum(u"C:\\M\\"), (Namen{u"lo_y@", u"lw_y@"}));
   EXPECT_TRUE(Fs.Existiert(u"C:\\Ziel\\a_x.txt"));  // not entered through the link
 
   TFakeLauf nurOrdner;
-  Bereich = BereichOrdner;
+  nurOrdner.Einstellungen.Bereich = BereichOrdner;
   nurOrdner.Paar(u"_x", u"_y");
   nurOrdner.Fs.Link(u"C:\\M\\lw_x", u"C:\\Fehlt", true);
-  ScanOrdner(u"C:\\M\\", nurOrdner.Protokoll());
+  ScanOrdner(nurOrdner.Lauf(), u"C:\\M\\");
   EXPECT_TRUE(nurOrdner.Fs.Existiert(u"C:\\M\\lw_x"));
 }
 
@@ -203,7 +202,7 @@ TEST_F(ScanTest, LinksCountByTheirTarget) {
 // it: /V renames each link as an entry but enters none, so the walk ends
 // and renames every entry once, and nothing outside the tree.
 TEST_F(ScanTest, VEntersNoLink) {
-  Unterordner = true;
+  Lauf.Einstellungen.Unterordner = true;
   Fs.Datei(u"C:\\M\\a.txt");
   Fs.Datei(u"C:\\M\\S\\a.txt");
   Fs.Link(u"C:\\M\\x", u"C:\\M", true);
@@ -213,13 +212,13 @@ TEST_F(ScanTest, VEntersNoLink) {
   Fs.Datei(u"C:\\Draussen\\a.txt");
   Lauf.Paar(u"a", u"ab");
   Lauf.Paar(u"x", u"xx");
-  ScanOrdnerRekursiv(u"C:\\M\\", Lauf.Protokoll());
+  ScanOrdnerRekursiv(Lauf.Lauf(), u"C:\\M\\");
   EXPECT_EQ(Fs.Baum(u"C:\\M\\"),
             (Namen{u"S\\", u"S\\ab.txt", u"S\\hoch@", u"ab.txt", u"rabus@", u"xx@", u"y@"}));
   EXPECT_EQ(Fs.Baum(u"C:\\Draussen\\"), (Namen{u"a.txt"}));
   EXPECT_EQ(Fs.Moves.size(), 4u);
-  EXPECT_EQ(AnzahlOrdner, 2);
-  EXPECT_EQ(AnzahlDateien, 2);
+  EXPECT_EQ(Lauf.Zaehler.AnzahlOrdner, 2);
+  EXPECT_EQ(Lauf.Zaehler.AnzahlDateien, 2);
 }
 
 // Only folders are renamed here, so the walk's folder test decides alone.
@@ -227,7 +226,7 @@ TEST_F(ScanTest, VEntersNoLink) {
 // move fails with the message), a file whose attributes may not be read is
 // a file.
 TEST_F(ScanTest, FolderTestGoesByTheListing) {
-  Bereich = BereichOrdner;
+  Lauf.Einstellungen.Bereich = BereichOrdner;
   Fs.Ordner(u"C:\\M\\o_x");
   Fs.Ordner(u"C:\\M\\weg_x");
   Fs.Datei(u"C:\\M\\gesperrt_x");
@@ -235,15 +234,15 @@ TEST_F(ScanTest, FolderTestGoesByTheListing) {
   Stoerung.AufPfad(TStoerArt::AttributLesen, u"C:\\M\\gesperrt_x");
   bool weg = false;
   Fs.NachMove = [&](std::u16string_view, std::u16string_view) {
-    if (!std::exchange(weg, true)) Fs.MoveEintrag(u"C:\\M\\weg_x", u"C:\\Weg", nullptr);
+    if (!std::exchange(weg, true)) (void)Fs.MoveEintrag(u"C:\\M\\weg_x", u"C:\\Weg");
   };
   Lauf.Paar(u"_x", u"_y");
-  ScanOrdner(u"C:\\M\\", Lauf.Protokoll());
+  ScanOrdner(Lauf.Lauf(), u"C:\\M\\");
   EXPECT_EQ(Fs.Moves, (Namen{u"C:\\M\\o_x>C:\\M\\o_y", u"C:\\M\\weg_x>C:\\Weg"}));
   EXPECT_EQ(Lauf.Konsole.Ausgabe,
             u"<BEEP>\r\nDie Datei \"C:\\M\\weg_x\" konnte nicht in \"weg_y\" umbenannt werden, (Taste)...");
-  EXPECT_EQ(AnzahlOrdner, 1);
-  EXPECT_EQ(AnzahlDateien, 0);
+  EXPECT_EQ(Lauf.Zaehler.AnzahlOrdner, 1);
+  EXPECT_EQ(Lauf.Zaehler.AnzahlDateien, 0);
 }
 
 TEST_F(ScanTest, AttributesOfAnEntryAreReadOnce) {
@@ -251,7 +250,7 @@ TEST_F(ScanTest, AttributesOfAnEntryAreReadOnce) {
   Fs.Datei(u"C:\\Ziel\\z.txt", {}, faHidden);
   Fs.Link(u"C:\\M\\l_x", u"C:\\Ziel\\z.txt", false);
   Lauf.Paar(u"_x", u"_y");
-  ScanOrdner(u"C:\\M\\", Lauf.Protokoll());
+  ScanOrdner(Lauf.Lauf(), u"C:\\M\\");
   auto lesen = [&](const std::u16string& pfad) {
     return std::count_if(Fs.AttributLesen.begin(), Fs.AttributLesen.end(),
                          [&](auto& a) { return a.rfind(pfad, 0) == 0; });
@@ -268,24 +267,24 @@ TEST_F(ScanTest, ListingsGiveFullPathsInListingOrder) {
   Fs.Ordner(u"C:\\M\\Sub.txt");
   Fs.Datei(u"C:\\M\\a.TXT", {}, faHidden | faSysFile | faReadOnly);
   Fs.Datei(u"C:\\M\\c.doc");
-  EXPECT_EQ(GetOrdnerListe(u"C:\\M\\", u"*.*"), (Namen{u"C:\\M\\Sub.txt"}));
-  EXPECT_THROW(GetOrdnerListe(u"C:\\M\\", u"[b"), EFehler);
-  EXPECT_THROW(GetOrdnerListe(u"C:\\Fehlt\\", u"*"), EFehler);
-  // The files come from the same listing: matching ones, in listing order,
-  // hidden, system and read-only ones included.
-  Indatei = u"C:\\M\\*.txt";
-  Bereich = BereichDateien;
+  // The files of a listing: matching ones, in listing order, hidden, system
+  // and read-only ones included.
+  Lauf.Einstellungen.Indatei = u"C:\\M\\*.txt";
+  Lauf.Einstellungen.Bereich = BereichDateien;
   Lauf.Paar(u"b", u"bb");
   Lauf.Paar(u"a", u"aa");
-  ScanOrdner(u"C:\\M\\", Lauf.Protokoll());
+  ScanOrdner(Lauf.Lauf(), u"C:\\M\\");
   EXPECT_EQ(Fs.Moves, (Namen{u"C:\\M\\b.txt>C:\\M\\bb.txt", u"C:\\M\\a.TXT>C:\\M\\aa.TXT"}));
+  // A folder whose listing fails has no entries.
   Stoerung.AufPfad(TStoerArt::Liste, u"C:\\M\\");
-  EXPECT_EQ(GetOrdnerListe(u"C:\\M\\", u"*.*"), Namen{});
+  Fs.Moves.clear();
+  ScanOrdner(Lauf.Lauf(), u"C:\\M\\");
+  EXPECT_TRUE(Fs.Moves.empty());
 }
 
 TEST_F(ScanTest, EscIsAskedBeforeEveryEntryAndEverySubfolder) {
-  Indatei = u"C:\\M\\*.txt";
-  Unterordner = true;
+  Lauf.Einstellungen.Indatei = u"C:\\M\\*.txt";
+  Lauf.Einstellungen.Unterordner = true;
   Lauf.Konsole.EingabeIstKonsole = true;
   Fs.Datei(u"C:\\M\\a.txt");
   Fs.Datei(u"C:\\M\\b.txt");
@@ -293,34 +292,34 @@ TEST_F(ScanTest, EscIsAskedBeforeEveryEntryAndEverySubfolder) {
   Fs.Datei(u"C:\\M\\S1\\a.txt");
   Fs.Ordner(u"C:\\M\\S2");
   Lauf.Paar(u"a", u"z");
-  ScanOrdnerRekursiv(u"C:\\M\\", Lauf.Protokoll());
+  ScanOrdnerRekursiv(Lauf.Lauf(), u"C:\\M\\");
   // a.txt, b.txt; before S1; S1\a.txt; before S2. An empty list polls nothing.
   EXPECT_EQ(Lauf.Konsole.EreignisAbfragen, 5);
-  EXPECT_FALSE(Abbruch);
+  EXPECT_FALSE(Lauf.Zaehler.Abbruch);
 }
 
 TEST_F(ScanTest, EscStopsBeforeTheNextEntry) {
-  Unterordner = true;
+  Lauf.Einstellungen.Unterordner = true;
   Fs.Datei(u"C:\\M\\a1.txt");
   Fs.Datei(u"C:\\M\\a2.txt");
   Fs.Datei(u"C:\\M\\a3.txt");
   Fs.Datei(u"C:\\M\\S\\a4.txt");
   Lauf.Paar(u"a", u"z");
   EscNachMove(1);
-  ScanOrdnerRekursiv(u"C:\\M\\", Lauf.Protokoll());
-  EXPECT_TRUE(Abbruch);
+  ScanOrdnerRekursiv(Lauf.Lauf(), u"C:\\M\\");
+  EXPECT_TRUE(Lauf.Zaehler.Abbruch);
   EXPECT_EQ(Fs.Moves, (Namen{u"C:\\M\\a1.txt>C:\\M\\z1.txt"}));
   EXPECT_EQ(Lauf.LogZeilen().size(), 1u);
 }
 
 TEST_F(ScanTest, EscStopsBeforeTheNextSubfolder) {
-  Unterordner = true;
+  Lauf.Einstellungen.Unterordner = true;
   Fs.Datei(u"C:\\M\\a1.txt");
   Fs.Datei(u"C:\\M\\S\\a2.txt");
   Lauf.Paar(u"a", u"z");
   EscNachMove(1);
-  ScanOrdnerRekursiv(u"C:\\M\\", Lauf.Protokoll());
-  EXPECT_TRUE(Abbruch);
+  ScanOrdnerRekursiv(Lauf.Lauf(), u"C:\\M\\");
+  EXPECT_TRUE(Lauf.Zaehler.Abbruch);
   EXPECT_EQ(Fs.Moves.size(), 1u);
   EXPECT_EQ(Fs.Aufrufe.ListEintraege, 1);  // S was never listed
 }
@@ -332,10 +331,10 @@ TEST_F(ScanTest, OneCallPerEntryWithoutRepeatedListings) {
     SCOPED_TRACE(n);
     TFakeLauf lauf;
     lauf.Paar(u"a", u"b");
-    Unterordner = true;
+    lauf.Einstellungen.Unterordner = true;
     for (int i = 0; i < n; ++i) lauf.Fs.Datei(u"C:\\M\\a" + IntToStr(i) + u".txt");
-    ScanOrdnerRekursiv(u"C:\\M\\", lauf.Protokoll());
-    EXPECT_EQ(AnzahlDateien, n);
+    ScanOrdnerRekursiv(lauf.Lauf(), u"C:\\M\\");
+    EXPECT_EQ(lauf.Zaehler.AnzahlDateien, n);
     EXPECT_EQ(lauf.Fs.Aufrufe.ListEintraege, 1);
     EXPECT_EQ(lauf.Fs.Aufrufe.MoveEintrag, n);
     EXPECT_EQ(lauf.Fs.Aufrufe.SetAttribute, 0);  // an archive flag alone needs no clear
@@ -352,18 +351,18 @@ namespace {
 // same tree, log lines, messages and counts. Random folders of short names
 // that collide often: numbered forms, dots, parentheses, folders, dangling
 // links, names that become their own numbered form.
-struct TErgebnis {
+struct TLaufBild {
   Namen Baum, Log;
   std::u16string Ausgabe;
   int32_t Dateien = 0, Ordner = 0;
   int Moves = 0;
-  bool operator==(const TErgebnis&) const = default;
+  bool operator==(const TLaufBild&) const = default;
 };
 
-TErgebnis Lauf(const std::vector<std::pair<std::u16string, int>>& eintraege, const TStringList& paare,
+TLaufBild Lauf(const std::vector<std::pair<std::u16string, int>>& eintraege, const TStringList& paare,
                int32_t bereich, bool moveAntwortet) {
   TFakeLauf lauf;
-  Bereich = bereich;
+  lauf.Einstellungen.Bereich = bereich;
   lauf.Fs.GrossKleinEgal = false;
   lauf.Fs.MoveAntwortet = moveAntwortet;
   lauf.Fs.Ordner(u"C:\\M");
@@ -374,13 +373,13 @@ TErgebnis Lauf(const std::vector<std::pair<std::u16string, int>>& eintraege, con
     if (art == 2) lauf.Fs.Link(pfad, u"C:\\Fehlt", false);
   }
   lauf.Ersetz = paare;
-  ScanOrdner(u"C:\\M\\", lauf.Protokoll());
-  TErgebnis e;
+  ScanOrdner(lauf.Lauf(), u"C:\\M\\");
+  TLaufBild e;
   e.Log = lauf.LogZeilen();
   e.Baum = lauf.Fs.Baum(u"C:\\M\\");
   e.Ausgabe = lauf.Konsole.Ausgabe;
-  e.Dateien = AnzahlDateien;
-  e.Ordner = AnzahlOrdner;
+  e.Dateien = lauf.Zaehler.AnzahlDateien;
+  e.Ordner = lauf.Zaehler.AnzahlOrdner;
   e.Moves = static_cast<int>(lauf.Fs.Moves.size());
   return e;
 }
@@ -408,9 +407,9 @@ TEST(ScanNumbering, MoveAnswersAsTheRuleAsks) {
     }
     SCOPED_TRACE(testing::Message() << "round " << runde);
     const auto bereich = static_cast<int32_t>(1 + wahl(3));
-    const TErgebnis regel = Lauf(eintraege, paare, bereich, false);
-    const TErgebnis antwort = Lauf(eintraege, paare, bereich, true);
-    auto bild = [](const TErgebnis& e) {
+    const TLaufBild regel = Lauf(eintraege, paare, bereich, false);
+    const TLaufBild antwort = Lauf(eintraege, paare, bereich, true);
+    auto bild = [](const TLaufBild& e) {
       std::string b = "tree:";
       for (auto& n : e.Baum) b += " [" + U8(n) + "]";
       b += "\nlog:";
@@ -432,7 +431,7 @@ TEST(ScanNumbering, AFreedNumberIsGivenAgain) {
   const TStringList paare = {u"x", u"", u"(1)", u"y"};
   for (bool moveAntwortet : {false, true}) {
     SCOPED_TRACE(moveAntwortet);
-    const TErgebnis e = Lauf(eintraege, paare, BereichDateien | BereichOrdner, moveAntwortet);
+    const TLaufBild e = Lauf(eintraege, paare, BereichDateien | BereichOrdner, moveAntwortet);
     EXPECT_EQ(e.Baum, (Namen{u"S(1).mp3", u"S(2).mp3", u"S.mp3", u"Sy.mp3"}));
     EXPECT_EQ(e.Log, (Namen{u"C:\\M\\Sx.mp3\tC:\\M\\S(2).mp3", u"C:\\M\\S(1).mp3\tC:\\M\\Sy.mp3",
                             u"C:\\M\\Sxx.mp3\tC:\\M\\S(1).mp3"}));
@@ -449,8 +448,8 @@ TEST(ScanNumbering, CollidingNamesCostCallsInProportion) {
     lauf.Paar(u"_", u"");
     for (char16_t z = u'0'; z <= u'9'; ++z) lauf.Paar(std::u16string(1, z), u"");
     lauf.Fs.Aufrufe = {};
-    ScanOrdner(u"C:\\M\\", lauf.Protokoll());
-    ASSERT_EQ(AnzahlDateien, anzahl);
+    ScanOrdner(lauf.Lauf(), u"C:\\M\\");
+    ASSERT_EQ(lauf.Zaehler.AnzahlDateien, anzahl);
     EXPECT_TRUE(lauf.Fs.Existiert(u"C:\\M\\S(" + Utf8ToU16(std::to_string(anzahl - 1)) + u").mp3"));
     SCOPED_TRACE(anzahl);
     EXPECT_LE(lauf.Fs.Aufrufe.MoveEintrag + lauf.Fs.Aufrufe.GetAttribute, 4 * anzahl);

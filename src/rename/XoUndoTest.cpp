@@ -6,8 +6,7 @@
 #include <set>
 
 #include "platform/XoUnicode.h"
-#include "program/XoLaufdaten.h"
-#include "XoFakeSystem.h"
+#include "XoFakeLauf.h"
 
 namespace {
 using Namen = std::vector<std::u16string>;
@@ -19,24 +18,25 @@ std::string Utf16Log(std::u16string_view text) { return "\xFF\xFE" + EncodeUtf16
 class UndoTest : public ::testing::Test {
  protected:
   void Log(std::u16string_view text) { Fs.Datei(LogPfad, Utf16Log(text)); }
+  static void Undo(TFakeLauf& l) { UndoUmbenennung(l.Stoerung, l.Einstellungen.Logdatei, l.Zaehler); }
   TFakeLauf Lauf;
   TFakeSystem& Fs = Lauf.Fs;
   TStoerung& Stoerung = Lauf.Stoerung;
 };
 
 TEST_F(UndoTest, FromTheLastLineToTheFirst) {
-  Ruecksetzen = true;
+  Lauf.Einstellungen.Ruecksetzen = true;
   Fs.Ordner(u"C:\\M\\Neu", faReadOnly);
   Fs.Datei(u"C:\\M\\Neu\\g.txt", "g", faHidden);
   Fs.Datei(u"C:\\M\\y.txt");
   Log(u"C:\\M\\x.txt\tC:\\M\\y.txt\r\nC:\\M\\Alt\tC:\\M\\Neu\r\nC:\\M\\Neu\\f.txt\tC:\\M\\Neu\\g.txt\r\n");
   std::string vorher = Fs.Inhalt(LogPfad);
-  UndoUmbenennung();
+  Undo(Lauf);
   EXPECT_EQ(Fs.Moves, (Namen{u"C:\\M\\Neu\\g.txt>C:\\M\\Neu\\f.txt", u"C:\\M\\Neu>C:\\M\\Alt",
                              u"C:\\M\\y.txt>C:\\M\\x.txt"}));
   EXPECT_EQ(Fs.Baum(u"C:\\M\\"), (Namen{u"Alt\\", u"Alt\\f.txt", u"x.txt"}));
-  EXPECT_EQ(AnzahlOrdner, 1);
-  EXPECT_EQ(AnzahlDateien, 2);
+  EXPECT_EQ(Lauf.Zaehler.AnzahlOrdner, 1);
+  EXPECT_EQ(Lauf.Zaehler.AnzahlDateien, 2);
   EXPECT_EQ(Fs.Attribute(u"C:\\M\\Alt\\f.txt"), faHidden);
   EXPECT_EQ(Fs.Attribute(u"C:\\M\\Alt"), faDirectory | faReadOnly);
   EXPECT_EQ(Fs.Inhalt(LogPfad), vorher);
@@ -48,9 +48,9 @@ TEST_F(UndoTest, FieldRuleAndSkippedLines) {
   Fs.Datei(u"C:\\M\\d");
   Fs.Datei(u"C:\\M\\e");
   Log(u"C:\\M\\a|C:\\M\\b\r\n\r\n  \r\nnur ein Feld\r\nC:\\M\\e\tC:\\M\\e\r\n\t C:\\M\\c \t\t C:\\M\\d\tRest\r\n");
-  UndoUmbenennung();
+  Undo(Lauf);
   EXPECT_EQ(Fs.Moves, (Namen{u"C:\\M\\d>C:\\M\\c", u"C:\\M\\b>C:\\M\\a"}));
-  EXPECT_EQ(AnzahlDateien, 2);
+  EXPECT_EQ(Lauf.Zaehler.AnzahlDateien, 2);
   EXPECT_EQ(Lauf.Konsole.Ausgabe, u"");
 }
 
@@ -72,10 +72,10 @@ TEST_F(UndoTest, EmptyOrMissingLogdatei) {
     SCOPED_TRACE(f.Name);
     TFakeLauf lauf;
     if (f.Da) lauf.Fs.Datei(LogPfad, f.Inhalt);
-    UndoUmbenennung();
+    Undo(lauf);
     EXPECT_EQ(lauf.Konsole.Ausgabe, f.Meldung);
     EXPECT_EQ(lauf.Fs.Aufrufe.MoveEintrag, 0);
-    EXPECT_EQ(AnzahlDateien + AnzahlOrdner, 0);
+    EXPECT_EQ(lauf.Zaehler.AnzahlDateien + lauf.Zaehler.AnzahlOrdner, 0);
   }
 }
 
@@ -85,7 +85,7 @@ TEST_F(UndoTest, HeldLogdateiIsNotRead) {
   Log(u"C:\\M\\a\tC:\\M\\b\r\n");
   Fs.Datei(u"C:\\M\\b");
   Fs.Gehalten.insert(LogPfad);
-  UndoUmbenennung();
+  Undo(Lauf);
   EXPECT_EQ(Lauf.Konsole.Ausgabe,
             u"<BEEP>\r\nDie Logdatei \"C:\\Bin\\umbenenner.log\" konnte nicht geladen werden!\r\n");
   EXPECT_TRUE(Fs.Existiert(u"C:\\M\\b"));
@@ -107,11 +107,12 @@ TEST_F(UndoTest, ReadFailureStopsTheWalkWithItsMessage) {
     }
     l->Fs.Datei(LogPfad, Utf16Log(log));
     for (int k : lesefehler) l->Stoerung.Einmal(TStoerArt::Teil, k);
-    UndoUmbenennung();
+    Undo(*l);
     return l;
   };
-  const int lesungen = lauf({})->Fs.Aufrufe.Lies;
-  EXPECT_EQ(AnzahlDateien, n);
+  const auto ohne = lauf({});
+  const int lesungen = ohne->Fs.Aufrufe.Lies;
+  EXPECT_EQ(ohne->Zaehler.AnzahlDateien, n);
   ASSERT_GT(lesungen, 4);
   const std::u16string meldung =
       u"<BEEP>\r\nDie Logdatei \"C:\\Bin\\umbenenner.log\" konnte nicht geladen werden!\r\n";
@@ -125,8 +126,8 @@ TEST_F(UndoTest, ReadFailureStopsTheWalkWithItsMessage) {
     SCOPED_TRACE("beim Block am Anfang");
     auto l = lauf({lesungen});
     EXPECT_EQ(l->Konsole.Ausgabe, meldung);
-    EXPECT_GT(AnzahlDateien, 0);
-    EXPECT_LT(AnzahlDateien, n);
+    EXPECT_GT(l->Zaehler.AnzahlDateien, 0);
+    EXPECT_LT(l->Zaehler.AnzahlDateien, n);
     EXPECT_TRUE(l->Fs.Existiert(u"C:\\M\\alt" + IntToStr(n - 1)));
     EXPECT_TRUE(l->Fs.Existiert(u"C:\\M\\neu0"));
   }
@@ -139,33 +140,33 @@ TEST_F(UndoTest, FailedLineReportsWaitsAndGoesOn) {
   Fs.Datei(u"C:\\M\\b", {}, faReadOnly);  // the old name is taken again
   Fs.Datei(u"C:\\M\\d");
   Log(u"C:\\M\\c\tC:\\M\\d\r\nC:\\M\\a\tC:\\M\\b\r\n");
-  UndoUmbenennung();
+  Undo(Lauf);
   EXPECT_EQ(Fs.Aufrufe.MoveEintrag, 102);
   EXPECT_EQ(Fs.Attribute(u"C:\\M\\b"), faReadOnly);  // put back
   EXPECT_TRUE(Lauf.Konsole.Ereignisse.empty());
   EXPECT_EQ(Lauf.Konsole.Ausgabe,
             u"<BEEP>\r\nDie Datei \"C:\\M\\b\" konnte nicht in \"a\" rückumbenannt werden, (Taste)...");
   EXPECT_TRUE(Fs.Existiert(u"C:\\M\\c"));
-  EXPECT_EQ(AnzahlDateien, 1);
+  EXPECT_EQ(Lauf.Zaehler.AnzahlDateien, 1);
 }
 
 TEST_F(UndoTest, WithoutReadableAttributesCountsAsFolderAndWritesNothingBack) {
   Fs.Datei(u"C:\\M\\b");
   Stoerung.AufPfad(TStoerArt::AttributLesen, u"C:\\M\\b");
   Log(u"C:\\M\\a\tC:\\M\\b\r\n");
-  UndoUmbenennung();
+  Undo(Lauf);
   EXPECT_TRUE(Fs.Existiert(u"C:\\M\\a"));
-  EXPECT_EQ(AnzahlOrdner, 1);
+  EXPECT_EQ(Lauf.Zaehler.AnzahlOrdner, 1);
   EXPECT_EQ(Fs.AttributSchreiben, (Namen{u"C:\\M\\b=0"}));
 }
 
 TEST_F(UndoTest, SecondUndoFailsAtEveryLine) {
   Fs.Datei(u"C:\\M\\b");
   Log(u"C:\\M\\a\tC:\\M\\b\r\n");
-  UndoUmbenennung();
-  EXPECT_EQ(AnzahlDateien, 1);
-  UndoUmbenennung();
-  EXPECT_EQ(AnzahlDateien, 1);
+  Undo(Lauf);
+  EXPECT_EQ(Lauf.Zaehler.AnzahlDateien, 1);
+  Undo(Lauf);
+  EXPECT_EQ(Lauf.Zaehler.AnzahlDateien, 1);
   EXPECT_EQ(Fs.Aufrufe.MoveEintrag, 1 + 101);
   EXPECT_EQ(Lauf.Konsole.Beeps, 1);
 }

@@ -4,27 +4,19 @@
 
 #include "XoTestHilfen.h"
 #include "XoTestdaten.h"
-#include "program/XoLaufdaten.h"
+#include "platform/XoPlatform.h"
 #include "replace/XoNeuerName.h"
 #include "replace/XoTextDatei.h"
 
 namespace {
 
-// The list file of a run: ErsetzListe and Listendatei as RunUmbenennung has them.
+// The list file of a run.
 class Listendatei_ : public testing::Test {
  protected:
-  void SetUp() override {
-    ErsetzListe = &FListe;
-    Ruecksetzen = false;
-    Listendatei = FOrdner.Pfad() + u"liste.dat";
-  }
-  void TearDown() override {
-    ErsetzListe = nullptr;
-    Listendatei.clear();
-  }
+  void SetUp() override { Listendatei = FOrdner.Pfad() + u"liste.dat"; }
   bool Lade(const std::string& bytes) {
     FOrdner.Datei(u"liste.dat", bytes);
-    return LoadListendatei();
+    return LoadListendatei(PlatformDatei(), Listendatei, FListe);
   }
   std::string Ausgabe() const { return U8(FKonsole.Ausgabe); }
   std::string Meldung(const std::u16string& muster) const { return U8(Format(muster, {Listendatei})); }
@@ -32,10 +24,13 @@ class Listendatei_ : public testing::Test {
   TTempOrdner FOrdner;
   TTestKonsole FKonsole;
   TStringList FListe;
+  std::u16string Listendatei;
 };
 
+std::string Utf8Mit(std::u16string_view text) { return "\xEF\xBB\xBF" + U16ToUtf8(text); }
+std::string Utf16LE(std::u16string_view text) { return "\xFF\xFE" + EncodeUtf16LE(text); }
 std::string Utf16BE(std::u16string_view text) {
-  std::string le = EncodeTextDatei(text, dtUnicode);
+  std::string le = Utf16LE(text);
   for (size_t i = 0; i + 1 < le.size(); i += 2) std::swap(le[i], le[i + 1]);
   return le;
 }
@@ -47,9 +42,9 @@ const TStringList BeispielPaare = {u"\"The ", u"", u"_", u" ", u"\"", u"\"#\"", 
 
 TEST_F(Listendatei_, TheExampleInEveryEncoding) {
   const std::pair<const char*, std::string> faelle[] = {
-      {"8-bit", ProzessSystem().EncodeAnsi(Beispiel)},
-      {"UTF-8", EncodeTextDatei(Beispiel, dtUtf8)},
-      {"UTF-16 LE", EncodeTextDatei(Beispiel, dtUnicode)},
+      {"8-bit", U16ToUtf8(Beispiel)},  // ASCII only: the same bytes in every code page
+      {"UTF-8", Utf8Mit(Beispiel)},
+      {"UTF-16 LE", Utf16LE(Beispiel)},
       {"UTF-16 BE", Utf16BE(Beispiel)},
       {"LF only", "S \"The \nE \n\n   s _\ne  \nS \"\nE #\nS live\"\nE (Live)"},
       {"rich text", LiesTestdaten("libreoffice-beispiel.rtf")},
@@ -65,14 +60,13 @@ TEST_F(Listendatei_, TheExampleInEveryEncoding) {
 
 TEST_F(Listendatei_, TheExampleRenamesAsIntended) {
   ASSERT_TRUE(Lade(LiesTestdaten("libreoffice-beispiel.rtf")));
-  GrossKlein = false;
+  TNamensBauer bauer(FListe, false);
   const std::pair<std::u16string, std::u16string> namen[] = {
       {u"The best_of_live.mp3", u"best of (Live)#.mp3"},
       {u"Best_of_live.mp3", u"#Best of (Live)#.mp3"},
   };
   for (const auto& [alt, neu] : namen) {
-    MakeNeuerName(FOrdner.Pfad(), alt);
-    EXPECT_EQ(U8(NeuerName), U8(neu));
+    EXPECT_EQ(U8(bauer.MakeNeuerName(PlatformDatei(), FOrdner.Pfad(), alt).NeuerName), U8(neu));
   }
 }
 
@@ -99,7 +93,7 @@ TEST_F(Listendatei_, ValuesAndAnchors) {
   };
   for (const auto& [text, paare] : faelle) {
     SCOPED_TRACE(U8(text));
-    ASSERT_TRUE(Lade(EncodeTextDatei(text, dtUtf8)));
+    ASSERT_TRUE(Lade(Utf8Mit(text)));
     EXPECT_EQ(FListe, paare);
   }
 }
@@ -145,20 +139,9 @@ TEST_F(Listendatei_, AFileThatCannotBeLoaded) {
     SCOPED_TRACE(U8(name));
     FKonsole.Ausgabe.clear();
     Listendatei = FOrdner.Pfad() + name;
-    EXPECT_FALSE(LoadListendatei());
+    EXPECT_FALSE(LoadListendatei(PlatformDatei(), Listendatei, FListe));
     EXPECT_EQ(Ausgabe(), Meldung(u"<BEEP>\r\nDie Listendatei \"%s\" konnte nicht geladen werden!\r\n"));
   }
-}
-
-TEST_F(Listendatei_, UndoModeLeavesTheListFileAlone) {
-  Ruecksetzen = true;
-  Listendatei = FOrdner.Pfad() + u"fehlt.dat";
-  EXPECT_TRUE(LoadListendatei());
-  Listendatei = FOrdner.Pfad() + u"liste.dat";
-  EXPECT_TRUE(Lade("X kaputt"));
-  Ruecksetzen = false;
-  EXPECT_TRUE(FListe.empty());
-  EXPECT_EQ(Ausgabe(), "");
 }
 
 }  // namespace

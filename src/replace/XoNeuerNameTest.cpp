@@ -4,29 +4,15 @@
 
 #include "XoTestHilfen.h"
 #include "platform/XoPlatform.h"
-#include "program/XoLaufdaten.h"
 
 namespace {
-
-class NeuerName_ : public testing::Test {
- protected:
-  void SetUp() override {
-    ErsetzListe = &FListe;
-    GrossKlein = false;
-  }
-  void TearDown() override {
-    ErsetzListe = nullptr;
-    GrossKlein = false;
-  }
-  TStringList FListe;
-};
 
 // Does the file system take names without regard to letter case? Asked of
 // the file system itself: Windows and Wine do, Linux does not.
 bool IgnoriertGrossKlein() {
   TTempOrdner ordner;
   ordner.Datei(u"probe.txt");
-  return DateiSystem().GetAttribute(ordner.Pfad() + u"PROBE.TXT", true) != -1;
+  return bool(PlatformDatei().GetAttribute(ordner.Pfad() + u"PROBE.TXT", true));
 }
 
 struct TFall {
@@ -38,7 +24,7 @@ struct TFall {
   bool AltIstOrdner = false;
 };
 
-TEST_F(NeuerName_, EdgeCasesOnARealFolder) {
+TEST(NeuerName, EdgeCasesOnARealFolder) {
   const std::u16string kleinGross = IgnoriertGrossKlein() ? u"ABC(1).txt" : u"ABC.txt";
   const TFall faelle[] = {
       {u"Track 01 - Intro.mp3", {u" - ", u"_"}, u"Track 01_Intro.mp3"},
@@ -83,39 +69,27 @@ TEST_F(NeuerName_, EdgeCasesOnARealFolder) {
         ordner.Datei(name);
     }
     const auto vorher = ordner.Baum();
-    FListe = fall.Paare;
-    GrossKlein = fall.Gross;
-    MakeNeuerName(ordner.Pfad(), fall.Alt);
-    EXPECT_EQ(U8(AlterName), U8(fall.Alt));
-    EXPECT_EQ(U8(NeuerName), U8(fall.Neu));
+    TNamensBauer bauer(fall.Paare, fall.Gross);
+    TNamenPaar paar = bauer.MakeNeuerName(PlatformDatei(), ordner.Pfad(), fall.Alt);
+    EXPECT_EQ(U8(paar.AlterName), U8(fall.Alt));
+    EXPECT_EQ(U8(paar.NeuerName), U8(fall.Neu));
     EXPECT_EQ(ordner.Baum(), vorher);  // the builder only looks
   }
 }
 
-TEST_F(NeuerName_, AChangedListIsUsedAtOnce) {
+// One builder serves a whole run: what it keeps from name to name (its
+// working strings, the upper-cased pairs) must not leak into the next name.
+TEST(NeuerName, OneBuilderForManyNames) {
   TTempOrdner ordner;
-  FListe = {u"a", u"b"};
-  MakeNeuerName(ordner.Pfad(), u"Aa.txt");
-  EXPECT_EQ(U8(NeuerName), "bb.txt");
-  FListe = {u"a", u"c"};
-  MakeNeuerName(ordner.Pfad(), u"Aa.txt");
-  EXPECT_EQ(U8(NeuerName), "cc.txt");
-  FListe.push_back(u"C");
-  FListe.push_back(u"d");
-  MakeNeuerName(ordner.Pfad(), u"Aa.txt");
-  EXPECT_EQ(U8(NeuerName), "dd.txt");
-}
-
-TEST_F(NeuerName_, TheNameMayBeTheRunStatesOwnText) {
-  TTempOrdner ordner;
-  FListe = {u"x", u"yy"};
-  AlterName = u"axa.txt";
-  MakeNeuerName(ordner.Pfad(), AlterName);
-  EXPECT_EQ(U8(AlterName), "axa.txt");
-  EXPECT_EQ(U8(NeuerName), "ayya.txt");
-  MakeNeuerName(ordner.Pfad(), NeuerName);
-  EXPECT_EQ(U8(AlterName), "ayya.txt");
-  EXPECT_EQ(U8(NeuerName), "ayya.txt");
+  TNamensBauer bauer({u"ä", u"ÄÄ", u"b", u""}, false);
+  const std::pair<std::u16string, std::u16string> faelle[] = {
+      {u"Äbä.txt", u"ÄÄÄÄ.txt"}, {u"x.txt", u"x.txt"}, {u"bbb", u"(1)"}, {u"äB.ä", u"ÄÄ.ä"}, {u"Bx", u"x"}};
+  for (const auto& [alt, neu] : faelle) {
+    SCOPED_TRACE(U8(alt));
+    TNamenPaar paar = bauer.MakeNeuerName(PlatformDatei(), ordner.Pfad(), alt);
+    EXPECT_EQ(U8(paar.AlterName), U8(alt));
+    EXPECT_EQ(U8(paar.NeuerName), U8(neu));
+  }
 }
 
 }  // namespace

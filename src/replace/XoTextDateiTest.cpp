@@ -13,9 +13,6 @@ namespace {
 
 std::string B(std::initializer_list<unsigned char> bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-// The 8-bit code page's mark: a system whose 8-bit code page is UTF-8 marks its 8-bit files.
-std::string AnsiMarke() { return ProzessSystem().IsAnsiUtf8() ? "\xEF\xBB\xBF" : ""; }
-
 TEST(TextDatei, KindByTheFirstBytes) {
   const std::pair<std::string, TDateiTyp> faelle[] = {
       {"", dtAnsi},
@@ -39,7 +36,7 @@ TEST(TextDatei, KindByTheFirstBytes) {
     EXPECT_EQ(GetDateiTypVon(bytes), art);
     ordner.Datei(u"t.txt", bytes);
     TDateiTyp geladen = dtFehler;
-    LoadTextDatei(ordner.Pfad() + u"t.txt", geladen);
+    LoadTextDatei(PlatformDatei(), ordner.Pfad() + u"t.txt", geladen);
     EXPECT_EQ(geladen, art);
   }
 }
@@ -77,7 +74,7 @@ TEST(TextDatei, LoadDecodesByMarkAndJoinsLines) {
     SCOPED_TRACE(fall.Name);
     ordner.Datei(u"t.txt", fall.Bytes);
     TDateiTyp art = dtFehler;
-    EXPECT_EQ(U8(LoadTextDatei(ordner.Pfad() + u"t.txt", art)), U8(fall.Text));
+    EXPECT_EQ(U8(LoadTextDatei(PlatformDatei(), ordner.Pfad() + u"t.txt", art)), U8(fall.Text));
     EXPECT_EQ(art, fall.Art);
   }
 }
@@ -88,7 +85,7 @@ TEST(TextDatei, EightBitTextGoesThroughTheSystemsCodePage) {
   const std::string bytes[] = {"Gr\xFC\xDF" "e", "Gr\xC3\xBC\xC3\x9F" "e"};
   for (const auto& b : bytes) {
     ordner.Datei(u"t.txt", b);
-    EXPECT_EQ(U8(LoadTextDatei(ordner.Pfad() + u"t.txt")), U8(ProzessSystem().DecodeAnsi(b) + u"\r\n"));
+    EXPECT_EQ(U8(LoadTextDatei(PlatformDatei(), ordner.Pfad() + u"t.txt")), U8(ProzessSystem().DecodeAnsi(b) + u"\r\n"));
   }
 }
 
@@ -97,58 +94,7 @@ TEST(TextDatei, LoadRaisesWhenTheFileCannotBeRead) {
   ordner.Ordner(u"sub");
   for (const std::u16string name : {u"fehlt.txt", u"sub", u"fehlt\\x.txt"}) {
     SCOPED_TRACE(U8(name));
-    EXPECT_THROW(LoadTextDatei(ordner.Pfad() + name), EFehler);
-  }
-}
-
-TEST(TextDatei, SaveWritesEveryKindByteForByte) {
-  struct TFall {
-    std::u16string Text;
-    TDateiTyp Art;
-    std::string Bytes;
-  };
-  const std::string utf16 = B({0xFF, 0xFE, 'a', 0, 0xE4, 0, 0xAC, 0x20, 0x3D, 0xD8, 0x00, 0xDE, '\r', 0, '\n', 0,
-                               'b', 0, '\r', 0, '\n', 0});
-  const TFall faelle[] = {
-      {u"a\nb", dtAnsi, AnsiMarke() + "a\r\nb\r\n"},
-      {u"a\rb\r\n", dtFehler, AnsiMarke() + "a\r\nb\r\n"},
-      {u"", dtAnsi, AnsiMarke()},
-      {u"", dtUtf8, "\xEF\xBB\xBF"},
-      {u"", dtUnicode, "\xFF\xFE"},
-      {u"a\tb", dtUnicode, B({0xFF, 0xFE, 'a', 0, '\t', 0, 'b', 0, '\r', 0, '\n', 0})},
-      {u"aä€😀\nb", dtUnicode, utf16},
-      {u"aä€😀\nb", 5, utf16},
-      {u"aä€😀\nb", 255, utf16},
-      {u"aä€😀\r\nb\r\n", dtUtf8, "\xEF\xBB\xBF" "a\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80\r\nb\r\n"},
-      {u"x\ty\0z", dtUtf8, "\xEF\xBB\xBFx\ty\r\n"},
-  };
-  TTempOrdner ordner;
-  ordner.Datei(u"t.txt", std::string(100, 'x'));  // an existing file is overwritten whole
-  for (const auto& fall : faelle) {
-    SCOPED_TRACE(U8(fall.Text) + " / " + std::to_string(fall.Art));
-    SaveTextDatei(ordner.Pfad() + u"t.txt", fall.Text, fall.Art);
-    EXPECT_EQ(testing::PrintToString(ordner.Lies(u"t.txt")), testing::PrintToString(fall.Bytes));
-    EXPECT_EQ(EncodeTextDatei(fall.Text, fall.Art), fall.Bytes);
-  }
-  SaveTextDatei(ordner.Pfad() + u"t.txt", u"a\u00E4", dtAnsi);
-  EXPECT_EQ(ordner.Lies(u"t.txt"), AnsiMarke() + ProzessSystem().EncodeAnsi(u"a\u00E4\r\n"));
-}
-
-TEST(TextDatei, SavedTextLoadsAgain) {
-  TTempOrdner ordner;
-  const std::u16string text = u"Z:\\Musik\\Grüße €.mp3\tZ:\\Musik\\Ωμέγα 😀.mp3\r\nzwei\r\n";
-  for (TDateiTyp art : {dtUnicode, dtUtf8}) {
-    SaveTextDatei(ordner.Pfad() + u"t.txt", text, art);
-    EXPECT_EQ(U8(LoadTextDatei(ordner.Pfad() + u"t.txt")), U8(text));
-  }
-}
-
-TEST(TextDatei, SaveRaisesWhenTheFileCannotBeCreated) {
-  TTempOrdner ordner;
-  ordner.Ordner(u"sub");
-  for (const std::u16string name : {u"fehlt\\t.txt", u"sub"}) {
-    SCOPED_TRACE(U8(name));
-    EXPECT_THROW(SaveTextDatei(ordner.Pfad() + name, u"a", dtUnicode), EFehler);
+    EXPECT_THROW(LoadTextDatei(PlatformDatei(), ordner.Pfad() + name), EFehler);
   }
 }
 
@@ -191,14 +137,13 @@ TEST(TextDatei, LinesFromTheEndAreThoseOfTheWholeFile) {
       SCOPED_TRACE(std::string(f.Name) + ", Block " + std::to_string(block));
       TFakeSystem fs;
       fs.Datei(pfad, f.Inhalt);
-      TStringList erwartet = SplitZeilen(LoadTextDatei(pfad));
+      TStringList erwartet = SplitZeilen(LoadTextDatei(fs, pfad));
       std::reverse(erwartet.begin(), erwartet.end());
-      fs.Aufrufe = {};
+      fs.GroessterLeseteil = 0;
       TStringList zeilen;
-      size_t anzahl = LiesZeilenVonHinten(pfad, [&](std::u16string_view z) { zeilen.emplace_back(z); }, block);
+      size_t anzahl = LiesZeilenVonHinten(fs, pfad, [&](std::u16string_view z) { zeilen.emplace_back(z); }, block);
       EXPECT_EQ(zeilen, erwartet);
       EXPECT_EQ(anzahl, zeilen.size());
-      EXPECT_EQ(fs.Aufrufe.ReadDatei, 0);
       if (f.InTeilen) {
         EXPECT_LE(fs.GroessterLeseteil, std::max<size_t>(block, 2));
       }

@@ -78,8 +78,6 @@ TEST(Stringliste, SplitAtEveryLineBreakAndStopAtNul) {
     SCOPED_TRACE(U8(f.Text));
     EXPECT_EQ(SplitZeilen(f.Text), f.Zeilen);
   }
-  EXPECT_EQ(JoinZeilen({u"a", u"", u"b"}), u"a\r\n\r\nb\r\n");
-  EXPECT_EQ(JoinZeilen({}), u"");
 }
 
 TEST(Text, FormatFillsPlaceholdersInOrder) {
@@ -89,3 +87,21 @@ TEST(Text, FormatFillsPlaceholdersInOrder) {
 }
 
 }  // namespace
+
+TEST(GroupTausender, PutsADotBeforeEveryGroupOfThree) {
+  struct Fall {
+    int32_t Zahl;
+    const char* Text;
+  } faelle[] = {{0, "0"},          {7, "7"},           {999, "999"},           {1000, "1.000"},
+                {12345, "12.345"}, {123456, "123.456"}, {1234567, "1.234.567"}, {2147483647, "2.147.483.647"}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.Zahl);
+    EXPECT_EQ(U8(GroupTausender(f.Zahl)), f.Text);
+  }
+}
+
+TEST(GroupTausender, NegativeNumbersKeepTheirSignInFront) {
+  EXPECT_EQ(U8(GroupTausender(-123)), "-123");
+  EXPECT_EQ(U8(GroupTausender(-1234)), "-1.234");
+  EXPECT_EQ(U8(GroupTausender(INT32_MIN)), "-2.147.483.648");
+}

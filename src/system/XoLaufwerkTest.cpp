@@ -11,33 +11,28 @@ namespace {
 // Records which root folder is asked and the error mode in force meanwhile.
 class TLaufwerkFake : public TProzessWeiterleitung, public TDateiWeiterleitung {
  public:
-  TLaufwerkFake() : TProzessWeiterleitung(PlatformSystem()), TDateiWeiterleitung(PlatformSystem()) {
-    SetProzessSystem(this);
-    SetDateiSystem(this);
-  }
-  ~TLaufwerkFake() override {
-    SetProzessSystem(nullptr);
-    SetDateiSystem(nullptr);
-  }
+  TLaufwerkFake() : TProzessWeiterleitung(PlatformProzess()), TDateiWeiterleitung(PlatformDatei()) {}
   uint32_t SetFehlermodus(uint32_t m) override {
     uint32_t alt = Modus;
     Modus = m;
     return alt;
   }
-  std::u16string GetFullPath(std::u16string_view p, uint32_t& f) override {
-    f = 0;
-    if (p.empty()) return {};
+  TOder<std::u16string> GetFullPath(std::u16string_view p) override {
+    if (p.empty()) return std::u16string();
     if (p.size() >= 2 && (p[1] == u':' || p[0] == u'\\')) return std::u16string(p);
     return u"c:\\work\\" + std::u16string(p);
   }
-  int64_t GetLaufwerkGroesse(std::u16string_view w) override {
+  TOder<int64_t> GetLaufwerkGroesse(std::u16string_view w) override {
     Gefragt = w;
     ModusWaehrend = Modus;
-    return w == u"q:\\" ? -1 : 1000;
+    if (w == u"q:\\") return Fehlschlag(WinFehler::NotReady);
+    return int64_t(1000);
   }
   uint32_t Modus = 0x8000;
   uint32_t ModusWaehrend = 0;
   std::u16string Gefragt;
+  // The process's error mode is the fake's while it lives.
+  TSystemWahl Wahl{nullptr, this, nullptr};
 };
 
 TEST(Laufwerk, AsksTheRootOfThePathsDrive) {
@@ -54,7 +49,7 @@ TEST(Laufwerk, AsksTheRootOfThePathsDrive) {
   for (const auto& f : faelle) {
     SCOPED_TRACE(U8(f.Pfad));
     TLaufwerkFake fake;
-    EXPECT_EQ(IsLaufwerkBereit(f.Pfad), f.Bereit);
+    EXPECT_EQ(IsLaufwerkBereit(fake, f.Pfad), f.Bereit);
     EXPECT_EQ(fake.Gefragt, f.Wurzel);
     EXPECT_EQ(fake.ModusWaehrend, SEM_FAILCRITICALERRORS_);
     EXPECT_EQ(fake.Modus, 0x8000u);  // the former mode is back
@@ -63,9 +58,9 @@ TEST(Laufwerk, AsksTheRootOfThePathsDrive) {
 
 TEST(Laufwerk, RealDrives) {
   TTempOrdner tmp;
-  EXPECT_GT(GetLaufwerkGroesse(tmp.Pfad()), 0);
-  EXPECT_TRUE(IsLaufwerkBereit(u""));
-  EXPECT_FALSE(IsLaufwerkBereit(u"\\\\xo-no-such-server\\share\\x"));
+  EXPECT_GT(GetLaufwerkGroesse(PlatformDatei(), tmp.Pfad()), 0);
+  EXPECT_TRUE(IsLaufwerkBereit(PlatformDatei(), u""));
+  EXPECT_FALSE(IsLaufwerkBereit(PlatformDatei(), u"\\\\xo-no-such-server\\share\\x"));
 }
 
 TEST(Dateigroesse, MissingEmptyFolderAndWildcards) {
@@ -73,11 +68,11 @@ TEST(Dateigroesse, MissingEmptyFolderAndWildcards) {
   tmp.Datei(u"leer.txt");
   tmp.Datei(u"drei.txt", "abc");
   tmp.Ordner(u"sub");
-  EXPECT_EQ(GetDateiGroesse(tmp.Pfad() + u"fehlt.txt"), -1);
-  EXPECT_EQ(GetDateiGroesse(tmp.Pfad() + u"leer.txt"), 0);
-  EXPECT_EQ(GetDateiGroesse(tmp.Pfad() + u"drei.txt"), 3);
-  EXPECT_EQ(GetDateiGroesse(tmp.Pfad() + u"dr?i.*"), 3);
-  EXPECT_EQ(GetDateiGroesse(tmp.Pfad() + u"sub"), 0);
+  EXPECT_EQ(GetDateiGroesse(PlatformDatei(), tmp.Pfad() + u"fehlt.txt"), -1);
+  EXPECT_EQ(GetDateiGroesse(PlatformDatei(), tmp.Pfad() + u"leer.txt"), 0);
+  EXPECT_EQ(GetDateiGroesse(PlatformDatei(), tmp.Pfad() + u"drei.txt"), 3);
+  EXPECT_EQ(GetDateiGroesse(PlatformDatei(), tmp.Pfad() + u"dr?i.*"), 3);
+  EXPECT_EQ(GetDateiGroesse(PlatformDatei(), tmp.Pfad() + u"sub"), 0);
 }
 
 TEST(Dateigroesse, FileLargerThan4GiB) {
@@ -87,6 +82,6 @@ TEST(Dateigroesse, FileLargerThan4GiB) {
     f.seekp((int64_t(5) << 30) - 1);  // sparse where the file system allows
     f.put('x');
   }
-  EXPECT_EQ(GetDateiGroesse(tmp.Pfad() + u"gross.bin"), int64_t(5) << 30);
+  EXPECT_EQ(GetDateiGroesse(PlatformDatei(), tmp.Pfad() + u"gross.bin"), int64_t(5) << 30);
 }
 }  // namespace
