@@ -137,6 +137,9 @@ class TLeser : public TLeseDatei {
 
 }  // namespace
 
+TFakeSystem::TFakeSystem() = default;
+TFakeSystem::~TFakeSystem() = default;
+
 bool TFakeSystem::GleicherName(std::u16string_view a, std::u16string_view b) const {
   return GrossKleinEgal ? SameTextAscii(a, b) : a == b;
 }

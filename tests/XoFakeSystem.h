@@ -20,6 +20,10 @@
 
 class TFakeSystem : public TDateiSystem {
  public:
+  // Out of line, where TKnoten is complete.
+  TFakeSystem();
+  ~TFakeSystem() override;
+
   // --- Building and looking at the tree (full paths such as "C:\M\a.txt";
   // missing parent folders are made) -----------------------------------
   void Ordner(std::u16string_view pfad, uint32_t attribute = 0);
@@ -54,6 +58,7 @@ class TFakeSystem : public TDateiSystem {
         DeleteDatei = 0, GetLaufwerkGroesse = 0, OpenLeseDatei = 0, Lies = 0, OpenDateiExklusiv = 0,
         LiesGehalten = 0, Write = 0, Truncate = 0, Ersetze = 0, Loesche = 0, IsDateiGehalten = 0,
         GetIdentitaet = 0;
+    bool operator==(const TAufrufe&) const = default;
   } Aufrufe;
   size_t GroessterLeseteil = 0;  // the most bytes one read of an OpenLeseDatei file asked for
   // Every successful move, as "alt>neu".
