@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/XoPlatform.h"
 
@@ -15,34 +18,38 @@ inline std::u16string FuzzText(const uint8_t* daten, size_t groesse) {
   return text;
 }
 
+// Every file opened for reading holds Datei; to GetAttribute no path exists.
 class TFuzzSystem : public TKonsolenWeiterleitung, public TProzessWeiterleitung, public TDateiWeiterleitung {
  public:
   TFuzzSystem()
-      : TKonsolenWeiterleitung(PlatformSystem()),
-        TProzessWeiterleitung(PlatformSystem()),
-        TDateiWeiterleitung(PlatformSystem()) {
-    SetKonsolenSystem(this);
-    SetProzessSystem(this);
-    SetDateiSystem(this);
-  }
-  ~TFuzzSystem() override {
-    SetKonsolenSystem(nullptr);
-    SetProzessSystem(nullptr);
-    SetDateiSystem(nullptr);
-  }
-  uint32_t WriteAusgabe(std::u16string_view) override { return 0; }
+      : TKonsolenWeiterleitung(PlatformKonsole()),
+        TProzessWeiterleitung(PlatformProzess()),
+        TDateiWeiterleitung(PlatformDatei()) {}
+  TErgebnis WriteAusgabe(std::u16string_view) override { return {}; }
   void Beep() override {}
-  int GetEreignisAnzahl() override { return -1; }
-  bool ReadEreignis(TEingabeEreignis&) override { return false; }
-  int64_t GetAttribute(std::u16string_view, bool, uint32_t* f) override {
-    if (f) *f = WinFehler::FileNotFound;
-    return -1;
-  }
-  uint32_t ReadDatei(std::u16string_view, std::string& inhalt) override {
-    inhalt = Datei;
-    return 0;
+  TOder<uint32_t> GetEreignisAnzahl() override { return Fehlschlag(WinFehler::InvalidHandle); }
+  TOder<TEingabeEreignis> ReadEreignis() override { return Fehlschlag(WinFehler::InvalidHandle); }
+  TOder<uint32_t> GetAttribute(std::u16string_view, bool) override { return Fehlschlag(WinFehler::FileNotFound); }
+  TOder<std::unique_ptr<TLeseDatei>> OpenLeseDatei(std::u16string_view) override {
+    return std::unique_ptr<TLeseDatei>(std::make_unique<TSpeicherDatei>(Datei));
   }
   TArgumente GetArgumente() override { return Argumente; }
   std::string Datei;
   TArgumente Argumente;
+
+ private:
+  class TSpeicherDatei : public TLeseDatei {
+   public:
+    explicit TSpeicherDatei(std::string inhalt) : FInhalt(std::move(inhalt)) {}
+    uint64_t Groesse() override { return FInhalt.size(); }
+    TErgebnis Lies(uint64_t offset, size_t anzahl, std::string& bytes) override {
+      bytes = offset < FInhalt.size() ? FInhalt.substr(size_t(offset), anzahl) : std::string();
+      return {};
+    }
+
+   private:
+    std::string FInhalt;
+  };
+
+  TSystemWahl FWahl{this, this, this};
 };

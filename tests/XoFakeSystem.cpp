@@ -26,26 +26,26 @@ struct TFakeSystem::TKnoten {
   }
 };
 
-// knoten: the file held by OpenDateiExklusiv, nullptr for others.
-class TFakeSystem::TSchreiber : public TSchreibDatei {
+// A file held by OpenDateiExklusiv. After Loesche it is in the tree no
+// more: its content goes on taking writes, as an open file that was removed
+// does, but it can neither be replaced nor removed again.
+class TFakeSystem::THalter : public THalteDatei {
  public:
-  TSchreiber(TFakeSystem& fs, std::shared_ptr<std::string> inhalt, TKnoten* knoten = nullptr)
-      : FFs(fs), FInhalt(std::move(inhalt)), FKnoten(knoten) {
-    if (FKnoten) FFs.FGehalten.insert(FKnoten);
+  THalter(TFakeSystem& fs, TKnoten* knoten) : FFs(fs), FInhalt(knoten->Inhalt), FKnoten(knoten) {
+    FFs.FGehalten.insert(FKnoten);
   }
-  ~TSchreiber() override { FFs.FGehalten.erase(FKnoten); }
-  uint32_t Lies(std::string& inhalt) override {
-    if (!FKnoten) return WinFehler::NotSupported;
-    inhalt = *FInhalt;
-    return 0;
+  ~THalter() override { FFs.FGehalten.erase(FKnoten); }
+  TOder<std::string> Lies() override {
+    ++FFs.Aufrufe.LiesGehalten;
+    return *FInhalt;
   }
-  uint32_t Ersetze(std::u16string_view ziel) override {
+  TErgebnis Ersetze(std::u16string_view ziel) override {
     ++FFs.Aufrufe.Ersetze;
-    if (!FKnoten) return WinFehler::NotSupported;
-    TKnoten* ordner = FFs.Finde(ExtractFilePath(ziel), true);
-    if (!ordner || !ordner->IstOrdner) return WinFehler::PathNotFound;
+    if (!FKnoten) return Fehlschlag(WinFehler::InvalidHandle);
+    TKnoten* ordner = FFs.Knoten(ExtractFilePath(ziel), true);
+    if (!ordner || !ordner->IstOrdner) return Fehlschlag(WinFehler::PathNotFound);
     TKnoten* da = FFs.Kind(ordner, ExtractFileName(ziel));
-    if (da && (da->IstOrdner || FFs.FGehalten.count(da))) return WinFehler::AccessDenied;
+    if (da && (da->IstOrdner || FFs.FGehalten.count(da))) return Fehlschlag(WinFehler::AccessDenied);
     if (da && da != FKnoten) FFs.Entferne(da);
     auto& alte = FKnoten->Eltern->Kinder;
     auto it = std::find_if(alte.begin(), alte.end(), [&](auto& p) { return p.get() == FKnoten; });
@@ -54,30 +54,31 @@ class TFakeSystem::TSchreiber : public TSchreibDatei {
     halter->Name = ExtractFileName(ziel);
     halter->Eltern = ordner;
     ordner->Kinder.push_back(std::move(halter));
-    return 0;
+    return {};
   }
-  uint32_t Loesche() override {
-    if (!FKnoten) return WinFehler::NotSupported;
+  TErgebnis Loesche() override {
+    ++FFs.Aufrufe.Loesche;
+    if (!FKnoten) return Fehlschlag(WinFehler::InvalidHandle);
     FFs.FGehalten.erase(FKnoten);
     FFs.Entferne(FKnoten);
     FKnoten = nullptr;
-    return 0;
+    return {};
   }
-  uint32_t Write(std::string_view bytes) override {
+  TErgebnis Write(std::string_view bytes) override {
     ++FFs.Aufrufe.Write;
     FInhalt->append(bytes);
-    return 0;
+    return {};
   }
-  uint32_t Truncate(uint64_t laenge) override {
+  TErgebnis Truncate(uint64_t laenge) override {
     ++FFs.Aufrufe.Truncate;
     if (laenge < FInhalt->size()) FInhalt->resize(laenge);
-    return 0;
+    return {};
   }
 
  private:
   TFakeSystem& FFs;
   std::shared_ptr<std::string> FInhalt;
-  TKnoten* FKnoten;
+  TKnoten* FKnoten;  // nullptr after Loesche
 };
 
 namespace {
@@ -113,11 +114,30 @@ bool IsUngueltigerName(std::u16string_view name) {
   return name.empty();
 }
 
+// The content as it was at the open: nobody may write the file meanwhile.
+class TLeser : public TLeseDatei {
+ public:
+  TLeser(std::string inhalt, TFakeSystem::TAufrufe& aufrufe, size_t& groessterLeseteil)
+      : FInhalt(std::move(inhalt)), FAufrufe(aufrufe), FGroessterLeseteil(groessterLeseteil) {}
+  uint64_t Groesse() override { return FInhalt.size(); }
+  TErgebnis Lies(uint64_t offset, size_t anzahl, std::string& bytes) override {
+    bytes.clear();
+    FGroessterLeseteil = std::max(FGroessterLeseteil, anzahl);
+    ++FAufrufe.Lies;
+    if (offset < FInhalt.size()) bytes = FInhalt.substr(size_t(offset), anzahl);
+    return {};
+  }
+
+ private:
+  std::string FInhalt;
+  TFakeSystem::TAufrufe& FAufrufe;
+  size_t& FGroessterLeseteil;
+};
+
 }  // namespace
 
-TFakeSystem::TFakeSystem() : FVorher(&DateiSystem()) { SetDateiSystem(this); }
-
-TFakeSystem::~TFakeSystem() { SetDateiSystem(FVorher); }
+TFakeSystem::TFakeSystem() = default;
+TFakeSystem::~TFakeSystem() = default;
 
 bool TFakeSystem::GleicherName(std::u16string_view a, std::u16string_view b) const {
   return GrossKleinEgal ? SameTextAscii(a, b) : a == b;
@@ -143,29 +163,25 @@ TFakeSystem::TKnoten* TFakeSystem::Kind(const TKnoten* ordner, std::u16string_vi
 TFakeSystem::TKnoten* TFakeSystem::FolgeLink(TKnoten* k, int tiefe) const {
   while (k && k->IstLink) {
     if (++tiefe > 40) return nullptr;
-    k = Finde(k->Ziel, false);
+    k = Knoten(k->Ziel, false);
   }
   return k;
 }
 
 // Walks the path; links on the way are followed, the last one only when asked.
-TFakeSystem::TKnoten* TFakeSystem::Finde(std::u16string_view pfad, bool letztenLinkFolgen, uint32_t* fehler) const {
-  auto setze = [&](uint32_t f) {
-    if (fehler) *fehler = f;
-    return nullptr;
-  };
+TOder<TFakeSystem::TKnoten*> TFakeSystem::Finde(std::u16string_view pfad, bool letztenLinkFolgen) const {
   TPfad p = Zerlege(pfad);
   TKnoten* k = const_cast<TFakeSystem*>(this)->Wurzel(p.Laufwerk ? p.Laufwerk : u'C', false);
-  if (!k) return setze(WinFehler::PathNotFound);
+  if (!k) return Fehlschlag(WinFehler::PathNotFound);
   for (size_t i = 0; i < p.Teile.size(); ++i) {
     TKnoten* ordner = FolgeLink(k, 0);
-    if (!ordner || !ordner->IstOrdner) return setze(WinFehler::PathNotFound);
+    if (!ordner || !ordner->IstOrdner) return Fehlschlag(WinFehler::PathNotFound);
     k = Kind(ordner, p.Teile[i]);
-    if (!k) return setze(i + 1 == p.Teile.size() ? WinFehler::FileNotFound : WinFehler::PathNotFound);
+    if (!k) return Fehlschlag(i + 1 == p.Teile.size() ? WinFehler::FileNotFound : WinFehler::PathNotFound);
   }
   if (letztenLinkFolgen && k->IstLink) {
     k = FolgeLink(k, 0);
-    if (!k) return setze(WinFehler::FileNotFound);
+    if (!k) return Fehlschlag(WinFehler::FileNotFound);
   }
   return k;
 }
@@ -204,15 +220,15 @@ void TFakeSystem::Link(std::u16string_view pfad, std::u16string_view ziel, bool 
   k->Ziel = ziel;
 }
 
-bool TFakeSystem::Existiert(std::u16string_view pfad) const { return Finde(pfad, false) != nullptr; }
+bool TFakeSystem::Existiert(std::u16string_view pfad) const { return Knoten(pfad, false) != nullptr; }
 
 std::string TFakeSystem::Inhalt(std::u16string_view pfad) const {
-  TKnoten* k = Finde(pfad, true);
+  TKnoten* k = Knoten(pfad, true);
   return k ? *k->Inhalt : std::string();
 }
 
 int64_t TFakeSystem::Attribute(std::u16string_view pfad) const {
-  TKnoten* k = Finde(pfad, false);
+  TKnoten* k = Knoten(pfad, false);
   return k ? int64_t(k->Gelesen()) : -1;
 }
 
@@ -231,25 +247,21 @@ std::vector<std::u16string> TFakeSystem::Baum(std::u16string_view ordner) const 
       }
     }
   };
-  if (TKnoten* k = Finde(ordner, true)) sammle(k, u"");
+  if (TKnoten* k = Knoten(ordner, true)) sammle(k, u"");
   std::sort(baum.begin(), baum.end());
   return baum;
 }
 
 std::vector<std::u16string> TFakeSystem::Namen(std::u16string_view ordner) const {
   std::vector<std::u16string> namen;
-  if (TKnoten* k = Finde(ordner, true))
+  if (TKnoten* k = Knoten(ordner, true))
     for (auto& kind : k->Kinder) namen.push_back(kind->Name);
   return namen;
 }
 
-std::u16string TFakeSystem::GetFullPath(std::u16string_view pfad, uint32_t& fehler) {
+TOder<std::u16string> TFakeSystem::GetFullPath(std::u16string_view pfad) {
   ++Aufrufe.GetFullPath;
-  fehler = 0;
-  if (pfad.empty()) {
-    fehler = WinFehler::InvalidName;
-    return {};
-  }
+  if (pfad.empty()) return std::u16string();
   TPfad p = Zerlege(pfad);
   std::u16string voll(1, p.Laufwerk ? p.Laufwerk : u'C');
   voll += u":";
@@ -259,42 +271,40 @@ std::u16string TFakeSystem::GetFullPath(std::u16string_view pfad, uint32_t& fehl
   return voll;
 }
 
-int64_t TFakeSystem::GetAttribute(std::u16string_view pfad, bool linkFolgen, uint32_t* fehler) {
+TOder<uint32_t> TFakeSystem::GetAttribute(std::u16string_view pfad, bool linkFolgen) {
   ++Aufrufe.GetAttribute;
   AttributLesen.push_back(std::u16string(pfad) + (linkFolgen ? u" (Link gefolgt)" : u""));
-  TKnoten* k = Finde(pfad, linkFolgen, fehler);
-  return k ? int64_t(k->Gelesen()) : -1;
+  auto k = Finde(pfad, linkFolgen);
+  if (!k) return Fehlschlag(k.Fehler());
+  return (*k)->Gelesen();
 }
 
-bool TFakeSystem::SetAttribute(std::u16string_view pfad, uint32_t attribute) {
+TErgebnis TFakeSystem::SetAttribute(std::u16string_view pfad, uint32_t attribute) {
   ++Aufrufe.SetAttribute;
   AttributSchreiben.push_back(std::u16string(pfad) + u"=" + IntToStr(attribute));
-  TKnoten* k = Finde(pfad, true);
-  if (!k) return false;
-  k->Attribute = attribute & ~(faDirectory | faReparsePoint | faNormal);
-  return true;
+  auto k = Finde(pfad, true);
+  if (!k) return Fehlschlag(k.Fehler());
+  (*k)->Attribute = attribute & ~(faDirectory | faReparsePoint | faNormal);
+  return {};
 }
 
 bool TFakeSystem::CanOpen(std::u16string_view pfad) {
   ++Aufrufe.CanOpen;
-  return Finde(pfad, true) != nullptr;
+  return Knoten(pfad, true) != nullptr;
 }
 
-bool TFakeSystem::ListEintraegeEinzeln(std::u16string_view suchpfad,
-                                       const std::function<void(const TVerzeichnisEintrag&)>& nimm, uint32_t& fehler) {
+TErgebnis TFakeSystem::ListEintraege(std::u16string_view suchpfad, const TNimm& nimm) {
   ++Aufrufe.ListEintraege;
-  std::u16string ordnerPfad = ExtractFilePath(suchpfad);
   std::u16string muster = ExtractFileName(suchpfad);
-  TKnoten* ordner = Finde(ordnerPfad, true, &fehler);
-  if (!ordner || !ordner->IstOrdner) {
-    fehler = WinFehler::PathNotFound;
-    return false;
-  }
+  TKnoten* ordner = Knoten(ExtractFilePath(suchpfad), true);
+  if (!ordner || !ordner->IstOrdner) return Fehlschlag(WinFehler::PathNotFound);
   bool eins = false;
+  TVerzeichnisEintrag eintrag;
   auto gib = [&](std::u16string_view name, const TKnoten& k) {
     if (!PasstPlatzhalter(name, muster, GrossKleinEgal)) return;
     eins = true;
-    nimm({std::u16string(name), k.Gelesen(), int64_t(k.Inhalt->size())});
+    eintrag = {std::u16string(name), k.Gelesen(), int64_t(k.Inhalt->size())};
+    nimm(eintrag);
   };
   if (ordner->Eltern) {
     gib(u".", *ordner);
@@ -304,26 +314,22 @@ bool TFakeSystem::ListEintraegeEinzeln(std::u16string_view suchpfad,
   std::vector<TKnoten*> kinder;
   for (auto& k : ordner->Kinder) kinder.push_back(k.get());
   for (TKnoten* k : kinder) gib(k->Name, *k);
-  fehler = eins ? 0 : WinFehler::FileNotFound;
-  return eins;
+  if (!eins) return Fehlschlag(WinFehler::FileNotFound);
+  return {};
 }
 
-bool TFakeSystem::MoveEintrag(std::u16string_view alt, std::u16string_view neu, uint32_t* fehler) {
+TErgebnis TFakeSystem::MoveEintrag(std::u16string_view alt, std::u16string_view neu) {
   ++Aufrufe.MoveEintrag;
   if (VorMove) VorMove(alt, neu);
-  auto fehlschlag = [&](uint32_t f) {
-    if (fehler) *fehler = f;
-    return false;
-  };
-  TKnoten* k = Finde(alt, false, fehler);
-  if (!k || !k->Eltern) return fehlschlag(WinFehler::FileNotFound);
+  TKnoten* k = Knoten(alt, false);
+  if (!k || !k->Eltern) return Fehlschlag(WinFehler::FileNotFound);
   std::u16string name = ExtractFileName(neu);
-  if (IsUngueltigerName(name)) return fehlschlag(WinFehler::InvalidName);
-  if (name == u"." || name == u"..") return fehlschlag(WinFehler::AlreadyExists);  // the folder, its parent
-  TKnoten* ziel = Finde(ExtractFilePath(neu), true);
-  if (!ziel || !ziel->IstOrdner) return fehlschlag(WinFehler::PathNotFound);
+  if (IsUngueltigerName(name)) return Fehlschlag(WinFehler::InvalidName);
+  if (name == u"." || name == u"..") return Fehlschlag(WinFehler::AlreadyExists);  // the folder, its parent
+  TKnoten* ziel = Knoten(ExtractFilePath(neu), true);
+  if (!ziel || !ziel->IstOrdner) return Fehlschlag(WinFehler::PathNotFound);
   TKnoten* da = Kind(ziel, name);
-  if (da && da != k) return fehlschlag(WinFehler::AlreadyExists);
+  if (da && da != k) return Fehlschlag(WinFehler::AlreadyExists);
   if (ziel != k->Eltern) {
     auto& alte = k->Eltern->Kinder;
     auto it = std::find_if(alte.begin(), alte.end(), [&](auto& p) { return p.get() == k; });
@@ -335,113 +341,70 @@ bool TFakeSystem::MoveEintrag(std::u16string_view alt, std::u16string_view neu, 
   k->Name = name;
   Moves.push_back(std::u16string(alt) + u">" + std::u16string(neu));
   if (NachMove) NachMove(alt, neu);
-  return true;
+  return {};
 }
 
-bool TFakeSystem::DeleteDatei(std::u16string_view pfad) {
+TErgebnis TFakeSystem::DeleteDatei(std::u16string_view pfad) {
   ++Aufrufe.DeleteDatei;
-  TKnoten* k = Finde(pfad, false);
-  if (!k || k->IstOrdner || (k->Attribute & faReadOnly) || !k->Eltern) return false;
-  auto& kinder = k->Eltern->Kinder;
-  kinder.erase(std::find_if(kinder.begin(), kinder.end(), [&](auto& p) { return p.get() == k; }));
-  return true;
+  auto k = Finde(pfad, false);
+  if (!k) return Fehlschlag(k.Fehler());
+  if ((*k)->IstOrdner || ((*k)->Attribute & faReadOnly) || !(*k)->Eltern) return Fehlschlag(WinFehler::AccessDenied);
+  if (FGehalten.count(*k)) return Fehlschlag(WinFehler::SharingViolation);
+  Entferne(*k);
+  return {};
 }
 
-int64_t TFakeSystem::GetLaufwerkGroesse(std::u16string_view wurzel) {
+TOder<int64_t> TFakeSystem::GetLaufwerkGroesse(std::u16string_view wurzel) {
+  ++Aufrufe.GetLaufwerkGroesse;
   TPfad p = Zerlege(wurzel);
-  return Wurzel(p.Laufwerk ? p.Laufwerk : u'C', false) ? (int64_t(1) << 40) : -1;
+  if (!Wurzel(p.Laufwerk ? p.Laufwerk : u'C', false)) return Fehlschlag(WinFehler::PathNotFound);
+  return int64_t(1) << 40;
 }
 
-uint32_t TFakeSystem::ReadDatei(std::u16string_view pfad, std::string& inhalt) {
-  ++Aufrufe.ReadDatei;
-  uint32_t fehler = 0;
-  TKnoten* k = Finde(pfad, true, &fehler);
-  if (!k) return fehler;
-  if (k->IstOrdner) return WinFehler::AccessDenied;
-  inhalt = *k->Inhalt;
-  return 0;
-}
-
-std::unique_ptr<TLeseDatei> TFakeSystem::OpenLeseDatei(std::u16string_view pfad, uint32_t& fehler) {
-  // The content as it was at the open: nobody may write the file meanwhile.
-  class TLeser : public TLeseDatei {
-   public:
-    TLeser(TFakeSystem& fs, std::string inhalt) : FFs(fs), FInhalt(std::move(inhalt)) {}
-    uint64_t Groesse() override { return FInhalt.size(); }
-    uint32_t Lies(uint64_t offset, size_t anzahl, std::string& bytes) override {
-      bytes.clear();
-      FFs.GroessterLeseteil = std::max(FFs.GroessterLeseteil, anzahl);
-      ++FFs.Aufrufe.Lies;
-      if (offset < FInhalt.size()) bytes = FInhalt.substr(size_t(offset), anzahl);
-      return 0;
-    }
-
-   private:
-    TFakeSystem& FFs;
-    std::string FInhalt;
-  };
+TOder<std::unique_ptr<TLeseDatei>> TFakeSystem::OpenLeseDatei(std::u16string_view pfad) {
   ++Aufrufe.OpenLeseDatei;
-  std::string inhalt;
-  --Aufrufe.ReadDatei;  // the same checks, counted as an open
-  fehler = ReadDatei(pfad, inhalt);
-  return fehler ? nullptr : std::make_unique<TLeser>(*this, std::move(inhalt));
-}
-
-std::unique_ptr<TSchreibDatei> TFakeSystem::CreateDatei(std::u16string_view pfad, uint32_t& fehler) {
-  ++Aufrufe.CreateDatei;
-  fehler = 0;
-  TKnoten* k = Finde(pfad, true, &fehler);
-  if (k && (k->IstOrdner || (k->Attribute & faReadOnly))) {
-    fehler = WinFehler::AccessDenied;
-    return nullptr;
-  }
-  if (!k && !(k = NeueDatei(pfad, fehler))) return nullptr;
-  k->Inhalt->clear();
-  fehler = 0;
-  return std::make_unique<TSchreiber>(*this, k->Inhalt);
+  auto k = Finde(pfad, true);
+  if (!k) return Fehlschlag(k.Fehler());
+  if ((*k)->IstOrdner) return Fehlschlag(WinFehler::AccessDenied);
+  return std::unique_ptr<TLeseDatei>(std::make_unique<TLeser>(*(*k)->Inhalt, Aufrufe, GroessterLeseteil));
 }
 
 // A new empty file at the path, in a folder that must exist.
-TFakeSystem::TKnoten* TFakeSystem::NeueDatei(std::u16string_view pfad, uint32_t& fehler) {
-  TKnoten* ordner = Finde(ExtractFilePath(pfad), true);
-  if (!ordner || !ordner->IstOrdner) {
-    fehler = WinFehler::PathNotFound;
-    return nullptr;
-  }
+TOder<TFakeSystem::TKnoten*> TFakeSystem::NeueDatei(std::u16string_view pfad) {
+  TKnoten* ordner = Knoten(ExtractFilePath(pfad), true);
+  if (!ordner || !ordner->IstOrdner) return Fehlschlag(WinFehler::PathNotFound);
   Datei(pfad, {}, faArchive);
-  return Finde(pfad, true);
+  return Knoten(pfad, true);
 }
 
-std::unique_ptr<TSchreibDatei> TFakeSystem::OpenDateiExklusiv(std::u16string_view pfad, uint32_t& fehler) {
+bool TFakeSystem::IsGehalten(std::u16string_view pfad, const TKnoten* k) const {
+  return Gehalten.count(std::u16string(pfad)) || FGehalten.count(k);
+}
+
+TOder<std::unique_ptr<THalteDatei>> TFakeSystem::OpenDateiExklusiv(std::u16string_view pfad) {
   ++Aufrufe.OpenDateiExklusiv;
-  fehler = 0;
-  TKnoten* k = Finde(pfad, true, &fehler);
-  if (k && (Gehalten.count(std::u16string(pfad)) || FGehalten.count(k))) {
-    fehler = WinFehler::SharingViolation;
-    return nullptr;
+  TKnoten* k = Knoten(pfad, true);
+  if (k && IsGehalten(pfad, k)) return Fehlschlag(WinFehler::SharingViolation);
+  if (k && k->IstOrdner) return Fehlschlag(WinFehler::AccessDenied);
+  if (!k) {
+    auto neu = NeueDatei(pfad);
+    if (!neu) return Fehlschlag(neu.Fehler());
+    k = *neu;
   }
-  if (k && k->IstOrdner) {
-    fehler = WinFehler::AccessDenied;
-    return nullptr;
-  }
-  if (!k && !(k = NeueDatei(pfad, fehler))) return nullptr;
-  fehler = 0;
-  return std::make_unique<TSchreiber>(*this, k->Inhalt, k);
+  return std::unique_ptr<THalteDatei>(std::make_unique<THalter>(*this, k));
 }
 
-bool TFakeSystem::IsDateiGehalten(std::u16string_view pfad) {
-  TKnoten* k = Finde(pfad, true);
-  return k && (Gehalten.count(std::u16string(pfad)) || FGehalten.count(k));
+TOder<bool> TFakeSystem::IsDateiGehalten(std::u16string_view pfad) {
+  ++Aufrufe.IsDateiGehalten;
+  TKnoten* k = Knoten(pfad, true);
+  return k && IsGehalten(pfad, k);
 }
 
-bool TFakeSystem::GetIdentitaet(std::u16string_view pfad, bool linkFolgen, TDateiIdentitaet& identitaet) {
+TOder<TDateiIdentitaet> TFakeSystem::GetIdentitaet(std::u16string_view pfad, bool linkFolgen) {
   ++Aufrufe.GetIdentitaet;
-  TKnoten* k = Finde(pfad, linkFolgen);
-  if (!k) return false;
-  identitaet.Volume = 1;
-  identitaet.Nummer = reinterpret_cast<uintptr_t>(k);
-  identitaet.Pfad = PfadVon(k);
-  return true;
+  auto k = Finde(pfad, linkFolgen);
+  if (!k) return Fehlschlag(k.Fehler());
+  return TDateiIdentitaet{1, reinterpret_cast<uintptr_t>(*k), PfadVon(*k)};
 }
 
 std::u16string TFakeSystem::PfadVon(const TKnoten* k) const {

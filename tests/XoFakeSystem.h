@@ -1,7 +1,8 @@
 // An in-memory file system in the program's Windows view, for logic tests:
 // a tree of folders, files and links under drive letters, with a switch for
 // names that ignore letter case, attributes, files held by another run, and
-// counts of the calls made (faults come from a TStoerung over it).
+// counts of the calls made (faults come from a TStoerung over it). While it
+// lives it is the file system in force.
 #pragma once
 
 #include <functional>
@@ -19,8 +20,7 @@
 
 class TFakeSystem : public TDateiSystem {
  public:
-  // Installs itself as the file system in force; the destructor puts back
-  // the one that was in force before.
+  // Out of line, where TKnoten is complete.
   TFakeSystem();
   ~TFakeSystem() override;
 
@@ -49,11 +49,16 @@ class TFakeSystem : public TDateiSystem {
   // Called before every move attempt, and after every successful move.
   std::function<void(std::u16string_view alt, std::u16string_view neu)> VorMove, NachMove;
 
-  // --- Counts of calls -----------------------------------------------------
+  // --- Counts of calls, failed ones included --------------------------------
+  // OpenLeseDatei counts every open for reading, a whole file's included;
+  // Lies counts the reads of a TLeseDatei, LiesGehalten those of a held
+  // file; Write, Truncate, Ersetze and Loesche are a held file's.
   struct TAufrufe {
     int GetFullPath = 0, GetAttribute = 0, SetAttribute = 0, CanOpen = 0, ListEintraege = 0, MoveEintrag = 0,
-        DeleteDatei = 0, ReadDatei = 0, CreateDatei = 0, Write = 0, Truncate = 0,
-        OpenDateiExklusiv = 0, Ersetze = 0, GetIdentitaet = 0, OpenLeseDatei = 0, Lies = 0;
+        DeleteDatei = 0, GetLaufwerkGroesse = 0, OpenLeseDatei = 0, Lies = 0, OpenDateiExklusiv = 0,
+        LiesGehalten = 0, Write = 0, Truncate = 0, Ersetze = 0, Loesche = 0, IsDateiGehalten = 0,
+        GetIdentitaet = 0;
+    bool operator==(const TAufrufe&) const = default;
   } Aufrufe;
   size_t GroessterLeseteil = 0;  // the most bytes one read of an OpenLeseDatei file asked for
   // Every successful move, as "alt>neu".
@@ -64,52 +69,60 @@ class TFakeSystem : public TDateiSystem {
   std::vector<std::u16string> AttributLesen;
 
   // --- TDateiSystem ---------------------------------------------------------
-  std::u16string GetFullPath(std::u16string_view pfad, uint32_t& fehler) override;
-  int64_t GetAttribute(std::u16string_view pfad, bool linkFolgen, uint32_t* fehler) override;
-  bool SetAttribute(std::u16string_view pfad, uint32_t attribute) override;
+  TOder<std::u16string> GetFullPath(std::u16string_view pfad) override;
+  TOder<uint32_t> GetAttribute(std::u16string_view pfad, bool linkFolgen) override;
+  TErgebnis SetAttribute(std::u16string_view pfad, uint32_t attribute) override;
   bool CanOpen(std::u16string_view pfad) override;
-  bool ListEintraegeEinzeln(std::u16string_view suchpfad, const std::function<void(const TVerzeichnisEintrag&)>& nimm,
-                            uint32_t& fehler) override;
-  bool MoveEintrag(std::u16string_view alt, std::u16string_view neu, uint32_t* fehler) override;
+  TErgebnis ListEintraege(std::u16string_view suchpfad, const TNimm& nimm) override;
+  TErgebnis MoveEintrag(std::u16string_view alt, std::u16string_view neu) override;
   bool CanMoveEintrag(std::u16string_view, std::u16string_view neu) override {
     return !NeuVerboten.count(std::u16string(neu));
   }
-  bool DeleteDatei(std::u16string_view pfad) override;
-  int64_t GetLaufwerkGroesse(std::u16string_view wurzel) override;
-  uint32_t ReadDatei(std::u16string_view pfad, std::string& inhalt) override;
-  std::unique_ptr<TLeseDatei> OpenLeseDatei(std::u16string_view pfad, uint32_t& fehler) override;
-  std::unique_ptr<TSchreibDatei> CreateDatei(std::u16string_view pfad, uint32_t& fehler) override;
-  std::unique_ptr<TSchreibDatei> OpenDateiExklusiv(std::u16string_view pfad, uint32_t& fehler) override;
-  bool IsDateiGehalten(std::u16string_view pfad) override;
-  bool GetIdentitaet(std::u16string_view pfad, bool linkFolgen, TDateiIdentitaet& identitaet) override;
+  // A file this system holds is refused with SharingViolation, as Windows
+  // refuses a file opened without sharing.
+  TErgebnis DeleteDatei(std::u16string_view pfad) override;
+  TOder<int64_t> GetLaufwerkGroesse(std::u16string_view wurzel) override;
+  // A folder is refused with AccessDenied, as the backends refuse it.
+  TOder<std::unique_ptr<TLeseDatei>> OpenLeseDatei(std::u16string_view pfad) override;
+  TOder<std::unique_ptr<THalteDatei>> OpenDateiExklusiv(std::u16string_view pfad) override;
+  // Held by another run (Gehalten) or through this system.
+  TOder<bool> IsDateiGehalten(std::u16string_view pfad) override;
+  TOder<TDateiIdentitaet> GetIdentitaet(std::u16string_view pfad, bool linkFolgen) override;
   bool IsAttributeLoeschenVorMove() override { return AttributeVorMove; }
   bool IsNamenGenau() override { return !GrossKleinEgal && MoveAntwortet; }
 
   struct TKnoten;
-  class TSchreiber;
+  class THalter;
 
  private:
   TKnoten* Wurzel(char16_t laufwerk, bool anlegen);
-  TKnoten* Finde(std::u16string_view pfad, bool letztenLinkFolgen, uint32_t* fehler = nullptr) const;
-  TKnoten* NeueDatei(std::u16string_view pfad, uint32_t& fehler);
+  // The entry at the path, or the code of a path that leads nowhere.
+  TOder<TKnoten*> Finde(std::u16string_view pfad, bool letztenLinkFolgen) const;
+  TKnoten* Knoten(std::u16string_view pfad, bool letztenLinkFolgen) const {
+    return Finde(pfad, letztenLinkFolgen).Oder(nullptr);
+  }
+  TOder<TKnoten*> NeueDatei(std::u16string_view pfad);
   TKnoten* Kind(const TKnoten* ordner, std::u16string_view name) const;
   TKnoten* Anlegen(std::u16string_view pfad, uint32_t attribute);
   TKnoten* FolgeLink(TKnoten* k, int tiefe) const;
   std::u16string PfadVon(const TKnoten* k) const;
   void Entferne(TKnoten* k);
   bool GleicherName(std::u16string_view a, std::u16string_view b) const;
+  bool IsGehalten(std::u16string_view pfad, const TKnoten* k) const;
 
-  TDateiSystem* FVorher;
   std::vector<std::unique_ptr<TKnoten>> FWurzeln;
   std::set<const TKnoten*> FGehalten;  // files held by OpenDateiExklusiv
+  TSystemWahl FWahl{nullptr, nullptr, this};
 };
 
 // The process of a run in the fake: its program file is the one given, the
 // rest the platform's. While it lives it is the process in force.
 class TFakeProzess : public TProzessWeiterleitung {
  public:
-  TFakeProzess() : TProzessWeiterleitung(PlatformSystem()) { SetProzessSystem(this); }
-  ~TFakeProzess() override { SetProzessSystem(nullptr); }
+  TFakeProzess() : TProzessWeiterleitung(PlatformProzess()) {}
   std::u16string GetProgrammPfad() override { return ProgrammPfad; }
   std::u16string ProgrammPfad = u"C:\\Bin\\umbenenner.exe";
+
+ private:
+  TSystemWahl FWahl{nullptr, this, nullptr};
 };

@@ -4,59 +4,95 @@
 
 #include "system/XoHilfen.h"
 
-class TStoerung::TDatei : public TSchreibDatei {
+uint32_t StoerCode(TStoerArt art) {
+  switch (art) {
+    case TStoerArt::Move: return WinFehler::SharingViolation;
+    case TStoerArt::Write: return WinFehler::DiskFull;
+    case TStoerArt::Ausgabe: return WinFehler::BrokenPipe;
+    case TStoerArt::FullPath: return WinFehler::FilenameExcedRange;
+    case TStoerArt::LaufwerkGroesse: return WinFehler::NotReady;
+    case TStoerArt::Lies: return WinFehler::ReadFault;
+    case TStoerArt::KonsolenInfo:
+    case TStoerArt::ModusLesen:
+    case TStoerArt::ModusSetzen:
+    case TStoerArt::EreignisAnzahl:
+    case TStoerArt::Ereignis: return WinFehler::InvalidHandle;  // no console (any more)
+    case TStoerArt::AttributLesen:
+    case TStoerArt::AttributSetzen:
+    case TStoerArt::CanOpen:
+    case TStoerArt::Liste:
+    case TStoerArt::Delete:
+    case TStoerArt::Lesen:
+    case TStoerArt::Exklusiv:
+    case TStoerArt::Gehalten:
+    case TStoerArt::Identitaet:
+    case TStoerArt::Teil:
+    case TStoerArt::Truncate:
+    case TStoerArt::Ersetze:
+    case TStoerArt::Loesche:
+    case TStoerArt::Anzahl_: break;
+  }
+  return WinFehler::AccessDenied;
+}
+
+// A held file; its path follows a successful Ersetze.
+class TStoerung::THalter : public THalteDatei {
  public:
-  TDatei(std::unique_ptr<TSchreibDatei> echt, TStoerung& s) : FEcht(std::move(echt)), FS(s) {}
-  uint32_t Write(std::string_view bytes) override {
-    if (uint32_t f = FS.Zaehle(TStoerArt::Write)) {
-      if (FS.WriteTeil) FEcht->Write(bytes.substr(0, std::min(FS.WriteTeil, bytes.size())));
-      return f;
+  THalter(std::unique_ptr<THalteDatei> echt, TStoerung& s, std::u16string_view pfad)
+      : FEcht(std::move(echt)), FS(s), FPfad(pfad) {}
+  TErgebnis Write(std::string_view bytes) override {
+    if (uint32_t f = FS.Zaehle(TStoerArt::Write, FPfad)) {
+      if (FS.WriteTeil) (void)FEcht->Write(bytes.substr(0, std::min(FS.WriteTeil, bytes.size())));
+      return Fehlschlag(f);
     }
     return FEcht->Write(bytes);
   }
-  uint32_t Truncate(uint64_t laenge) override {
-    if (uint32_t f = FS.Zaehle(TStoerArt::Truncate)) return f;
+  TErgebnis Truncate(uint64_t laenge) override {
+    if (uint32_t f = FS.Zaehle(TStoerArt::Truncate, FPfad)) return Fehlschlag(f);
     return FEcht->Truncate(laenge);
   }
-  uint32_t Lies(std::string& inhalt) override { return FEcht->Lies(inhalt); }
-  uint32_t Ersetze(std::u16string_view ziel) override {
-    if (uint32_t f = FS.Zaehle(TStoerArt::Ersetze, ziel)) return f;
-    return FEcht->Ersetze(ziel);
+  TOder<std::string> Lies() override {
+    if (uint32_t f = FS.Zaehle(TStoerArt::Lies, FPfad)) return Fehlschlag(f);
+    return FEcht->Lies();
   }
-  uint32_t Loesche() override { return FEcht->Loesche(); }
+  TErgebnis Ersetze(std::u16string_view ziel) override {
+    if (uint32_t f = FS.Zaehle(TStoerArt::Ersetze, ziel)) return Fehlschlag(f);
+    TErgebnis e = FEcht->Ersetze(ziel);
+    if (e) FPfad = ziel;
+    return e;
+  }
+  TErgebnis Loesche() override {
+    if (uint32_t f = FS.Zaehle(TStoerArt::Loesche, FPfad)) return Fehlschlag(f);
+    return FEcht->Loesche();
+  }
 
  private:
-  std::unique_ptr<TSchreibDatei> FEcht;
+  std::unique_ptr<THalteDatei> FEcht;
   TStoerung& FS;
+  std::u16string FPfad;
 };
 
 class TStoerung::TLeser : public TLeseDatei {
  public:
-  TLeser(std::unique_ptr<TLeseDatei> echt, TStoerung& s) : FEcht(std::move(echt)), FS(s) {}
+  TLeser(std::unique_ptr<TLeseDatei> echt, TStoerung& s, std::u16string_view pfad)
+      : FEcht(std::move(echt)), FS(s), FPfad(pfad) {}
   uint64_t Groesse() override { return FEcht->Groesse(); }
-  uint32_t Lies(uint64_t offset, size_t anzahl, std::string& bytes) override {
-    if (uint32_t f = FS.Zaehle(TStoerArt::Teil)) return bytes.clear(), f;
+  TErgebnis Lies(uint64_t offset, size_t anzahl, std::string& bytes) override {
+    if (uint32_t f = FS.Zaehle(TStoerArt::Teil, FPfad)) {
+      bytes.clear();
+      return Fehlschlag(f);
+    }
     return FEcht->Lies(offset, anzahl, bytes);
   }
 
  private:
   std::unique_ptr<TLeseDatei> FEcht;
   TStoerung& FS;
+  std::u16string FPfad;
 };
 
 TStoerung::TStoerung(TDateiSystem& datei, TKonsolenSystem& konsole)
-    : TDateiWeiterleitung(datei),
-      TKonsolenWeiterleitung(konsole),
-      FDateiVorher(&DateiSystem()),
-      FKonsoleVorher(&KonsolenSystem()) {
-  SetDateiSystem(this);
-  SetKonsolenSystem(this);
-}
-
-TStoerung::~TStoerung() {
-  SetDateiSystem(FDateiVorher);
-  SetKonsolenSystem(FKonsoleVorher);
-}
+    : TDateiWeiterleitung(datei), TKonsolenWeiterleitung(konsole) {}
 
 void TStoerung::Einmal(TStoerArt art, int n) { FArten[Index(art)].Einmal.insert(n); }
 
@@ -69,64 +105,102 @@ uint32_t TStoerung::Zaehle(TStoerArt art, std::u16string_view pfad) {
   int n = ++a.Aufrufe;
   if (!a.Einmal.count(n) && !(a.Ab && n >= a.Ab) && !a.Pfade.count(std::u16string(pfad))) return 0;
   ++Injiziert;
-  switch (art) {
-    case TStoerArt::Move: return WinFehler::SharingViolation;
-    case TStoerArt::Write: return WinFehler::DiskFull;
-    case TStoerArt::Ausgabe: return WinFehler::BrokenPipe;
-    default: return WinFehler::AccessDenied;
-  }
+  return StoerCode(art);
 }
 
-uint32_t TStoerung::WriteAusgabe(std::u16string_view text) {
-  if (uint32_t f = Zaehle(TStoerArt::Ausgabe)) return f;
+// --- The file system -------------------------------------------------------------
+
+TOder<std::u16string> TStoerung::GetFullPath(std::u16string_view pfad) {
+  if (uint32_t f = Zaehle(TStoerArt::FullPath, pfad)) return Fehlschlag(f);
+  return DateiZiel.GetFullPath(pfad);
+}
+
+TOder<uint32_t> TStoerung::GetAttribute(std::u16string_view pfad, bool linkFolgen) {
+  if (uint32_t f = Zaehle(TStoerArt::AttributLesen, pfad)) return Fehlschlag(f);
+  return DateiZiel.GetAttribute(pfad, linkFolgen);
+}
+
+TErgebnis TStoerung::SetAttribute(std::u16string_view pfad, uint32_t attribute) {
+  if (uint32_t f = Zaehle(TStoerArt::AttributSetzen, pfad)) return Fehlschlag(f);
+  return DateiZiel.SetAttribute(pfad, attribute);
+}
+
+bool TStoerung::CanOpen(std::u16string_view pfad) {
+  return !Zaehle(TStoerArt::CanOpen, pfad) && DateiZiel.CanOpen(pfad);
+}
+
+TErgebnis TStoerung::ListEintraege(std::u16string_view suchpfad, const TNimm& nimm) {
+  if (uint32_t f = Zaehle(TStoerArt::Liste, ExtractFilePath(suchpfad))) return Fehlschlag(f);
+  return DateiZiel.ListEintraege(suchpfad, nimm);
+}
+
+TErgebnis TStoerung::MoveEintrag(std::u16string_view alt, std::u16string_view neu) {
+  if (uint32_t f = Zaehle(TStoerArt::Move, alt)) return Fehlschlag(f);
+  return DateiZiel.MoveEintrag(alt, neu);
+}
+
+TErgebnis TStoerung::DeleteDatei(std::u16string_view pfad) {
+  if (uint32_t f = Zaehle(TStoerArt::Delete, pfad)) return Fehlschlag(f);
+  return DateiZiel.DeleteDatei(pfad);
+}
+
+TOder<int64_t> TStoerung::GetLaufwerkGroesse(std::u16string_view wurzel) {
+  if (uint32_t f = Zaehle(TStoerArt::LaufwerkGroesse, wurzel)) return Fehlschlag(f);
+  return DateiZiel.GetLaufwerkGroesse(wurzel);
+}
+
+TOder<std::unique_ptr<TLeseDatei>> TStoerung::OpenLeseDatei(std::u16string_view pfad) {
+  if (uint32_t f = Zaehle(TStoerArt::Lesen, pfad)) return Fehlschlag(f);
+  auto echt = DateiZiel.OpenLeseDatei(pfad);
+  if (!echt) return Fehlschlag(echt.Fehler());
+  return std::unique_ptr<TLeseDatei>(std::make_unique<TLeser>(std::move(*echt), *this, pfad));
+}
+
+TOder<std::unique_ptr<THalteDatei>> TStoerung::OpenDateiExklusiv(std::u16string_view pfad) {
+  if (uint32_t f = Zaehle(TStoerArt::Exklusiv, pfad)) return Fehlschlag(f);
+  auto echt = DateiZiel.OpenDateiExklusiv(pfad);
+  if (!echt) return Fehlschlag(echt.Fehler());
+  return std::unique_ptr<THalteDatei>(std::make_unique<THalter>(std::move(*echt), *this, pfad));
+}
+
+TOder<bool> TStoerung::IsDateiGehalten(std::u16string_view pfad) {
+  if (uint32_t f = Zaehle(TStoerArt::Gehalten, pfad)) return Fehlschlag(f);
+  return DateiZiel.IsDateiGehalten(pfad);
+}
+
+TOder<TDateiIdentitaet> TStoerung::GetIdentitaet(std::u16string_view pfad, bool linkFolgen) {
+  if (uint32_t f = Zaehle(TStoerArt::Identitaet, pfad)) return Fehlschlag(f);
+  return DateiZiel.GetIdentitaet(pfad, linkFolgen);
+}
+
+// --- The console ---------------------------------------------------------------------
+
+TErgebnis TStoerung::WriteAusgabe(std::u16string_view text) {
+  if (uint32_t f = Zaehle(TStoerArt::Ausgabe)) return Fehlschlag(f);
   return KonsolenZiel.WriteAusgabe(text);
 }
 
-int64_t TStoerung::GetAttribute(std::u16string_view pfad, bool linkFolgen, uint32_t* fehler) {
-  if (uint32_t f = Zaehle(TStoerArt::AttributLesen, pfad)) {
-    if (fehler) *fehler = f;
-    return -1;
-  }
-  return DateiZiel.GetAttribute(pfad, linkFolgen, fehler);
+TOder<TKonsolenInfo> TStoerung::GetKonsolenInfo() {
+  if (uint32_t f = Zaehle(TStoerArt::KonsolenInfo)) return Fehlschlag(f);
+  return KonsolenZiel.GetKonsolenInfo();
 }
 
-bool TStoerung::SetAttribute(std::u16string_view pfad, uint32_t attribute) {
-  return !Zaehle(TStoerArt::AttributSetzen, pfad) && DateiZiel.SetAttribute(pfad, attribute);
+TOder<uint32_t> TStoerung::GetKonsolenModus(TKanal kanal) {
+  if (uint32_t f = Zaehle(TStoerArt::ModusLesen)) return Fehlschlag(f);
+  return KonsolenZiel.GetKonsolenModus(kanal);
 }
 
-bool TStoerung::ListEintraegeEinzeln(std::u16string_view suchpfad,
-                                     const std::function<void(const TVerzeichnisEintrag&)>& nimm, uint32_t& fehler) {
-  if ((fehler = Zaehle(TStoerArt::Liste, ExtractFilePath(suchpfad)))) return false;
-  return DateiZiel.ListEintraegeEinzeln(suchpfad, nimm, fehler);
+TErgebnis TStoerung::SetKonsolenModus(TKanal kanal, uint32_t modus) {
+  if (uint32_t f = Zaehle(TStoerArt::ModusSetzen)) return Fehlschlag(f);
+  return KonsolenZiel.SetKonsolenModus(kanal, modus);
 }
 
-bool TStoerung::MoveEintrag(std::u16string_view alt, std::u16string_view neu, uint32_t* fehler) {
-  if (uint32_t f = Zaehle(TStoerArt::Move, alt)) {
-    if (fehler) *fehler = f;
-    return false;
-  }
-  return DateiZiel.MoveEintrag(alt, neu, fehler);
+TOder<uint32_t> TStoerung::GetEreignisAnzahl() {
+  if (uint32_t f = Zaehle(TStoerArt::EreignisAnzahl)) return Fehlschlag(f);
+  return KonsolenZiel.GetEreignisAnzahl();
 }
 
-uint32_t TStoerung::ReadDatei(std::u16string_view pfad, std::string& inhalt) {
-  if (uint32_t f = Zaehle(TStoerArt::Lesen, pfad)) return f;
-  return DateiZiel.ReadDatei(pfad, inhalt);
-}
-
-std::unique_ptr<TLeseDatei> TStoerung::OpenLeseDatei(std::u16string_view pfad, uint32_t& fehler) {
-  if ((fehler = Zaehle(TStoerArt::Lesen, pfad))) return nullptr;
-  auto echt = DateiZiel.OpenLeseDatei(pfad, fehler);
-  return echt ? std::make_unique<TLeser>(std::move(echt), *this) : nullptr;
-}
-
-std::unique_ptr<TSchreibDatei> TStoerung::CreateDatei(std::u16string_view pfad, uint32_t& fehler) {
-  if ((fehler = Zaehle(TStoerArt::Anlegen, pfad))) return nullptr;
-  auto echt = DateiZiel.CreateDatei(pfad, fehler);
-  return echt ? std::make_unique<TDatei>(std::move(echt), *this) : nullptr;
-}
-
-std::unique_ptr<TSchreibDatei> TStoerung::OpenDateiExklusiv(std::u16string_view pfad, uint32_t& fehler) {
-  if ((fehler = Zaehle(TStoerArt::Exklusiv, pfad))) return nullptr;
-  auto echt = DateiZiel.OpenDateiExklusiv(pfad, fehler);
-  return echt ? std::make_unique<TDatei>(std::move(echt), *this) : nullptr;
+TOder<TEingabeEreignis> TStoerung::ReadEreignis() {
+  if (uint32_t f = Zaehle(TStoerArt::Ereignis)) return Fehlschlag(f);
+  return KonsolenZiel.ReadEreignis();
 }

@@ -1,8 +1,10 @@
 // Faults in single operations of another file system and console, the fake
 // or the platform's own: the n-th call of a kind fails once, or every call
-// from the n-th on, or every call of a kind on one path. Files it hands out
-// are wrapped too, so that their writes, cuts and replacements can fail.
-// While it lives it is the file system and the console in force.
+// from the n-th on, or every call of a kind on one path. Every operation of
+// the two that can fail has a kind of its own; files it hands out are
+// wrapped too, so that their reads, writes, cuts, replacements and removals
+// can fail. A failed call never reaches the system below. While it lives it
+// is the file system and the console in force.
 #pragma once
 
 #include <array>
@@ -12,26 +14,49 @@
 
 #include "platform/XoPlatform.h"
 
+// The kinds, named after their operation; the path that AufPfad matches is
+// the one the operation is given unless noted.
 enum class TStoerArt {
-  Move,            // MoveEintrag (path: the old one)
-  Liste,           // ListEintraege (path: the folder, ending in "\")
-  AttributLesen,   // GetAttribute
-  AttributSetzen,  // SetAttribute
-  Anlegen,         // CreateDatei
-  Exklusiv,        // OpenDateiExklusiv
-  Lesen,           // ReadDatei, OpenLeseDatei
-  Teil,            // TLeseDatei::Lies, of every file handed out
-  Write,           // TSchreibDatei::Write, of every file handed out
-  Truncate,        // TSchreibDatei::Truncate
-  Ersetze,         // TSchreibDatei::Ersetze (path: the target)
-  Ausgabe,         // WriteAusgabe (console output)
+  // The file system
+  FullPath,         // GetFullPath
+  AttributLesen,    // GetAttribute
+  AttributSetzen,   // SetAttribute
+  CanOpen,          // CanOpen, which then answers false
+  Liste,            // ListEintraege (path: the folder, ending in "\")
+  Move,             // MoveEintrag (path: the old one)
+  Delete,           // DeleteDatei
+  LaufwerkGroesse,  // GetLaufwerkGroesse (path: the root)
+  Lesen,            // OpenLeseDatei, whole-file reads included
+  Exklusiv,         // OpenDateiExklusiv
+  Gehalten,         // IsDateiGehalten
+  Identitaet,       // GetIdentitaet
+  // Files handed out (path: the file's, a held file's target once Ersetze
+  // has succeeded)
+  Teil,      // TLeseDatei::Lies
+  Lies,      // THalteDatei::Lies, the whole held file
+  Write,     // THalteDatei::Write
+  Truncate,  // THalteDatei::Truncate
+  Ersetze,   // THalteDatei::Ersetze (path: the target)
+  Loesche,   // THalteDatei::Loesche
+  // The console
+  Ausgabe,         // WriteAusgabe
+  KonsolenInfo,    // GetKonsolenInfo
+  ModusLesen,      // GetKonsolenModus
+  ModusSetzen,     // SetKonsolenModus
+  EreignisAnzahl,  // GetEreignisAnzahl
+  Ereignis,        // ReadEreignis
   Anzahl_
 };
+
+// The Win32 code with which a call of the kind fails: what the system would
+// most likely give (Move: SharingViolation, Write: DiskFull, Ausgabe:
+// BrokenPipe, GetLaufwerkGroesse: NotReady, the console's reads and modes:
+// InvalidHandle, ...).
+uint32_t StoerCode(TStoerArt art);
 
 class TStoerung : public TDateiWeiterleitung, public TKonsolenWeiterleitung {
  public:
   TStoerung(TDateiSystem& datei, TKonsolenSystem& konsole);
-  ~TStoerung() override;
 
   // The n-th call of the kind (counted from 1) fails, the one after it not.
   void Einmal(TStoerArt art, int n);
@@ -49,20 +74,28 @@ class TStoerung : public TDateiWeiterleitung, public TKonsolenWeiterleitung {
   // Faults injected so far.
   int Injiziert = 0;
 
-  uint32_t WriteAusgabe(std::u16string_view text) override;
-  int64_t GetAttribute(std::u16string_view pfad, bool linkFolgen, uint32_t* fehler) override;
-  bool SetAttribute(std::u16string_view pfad, uint32_t attribute) override;
-  bool ListEintraegeEinzeln(std::u16string_view suchpfad, const std::function<void(const TVerzeichnisEintrag&)>& nimm,
-                            uint32_t& fehler) override;
-  bool MoveEintrag(std::u16string_view alt, std::u16string_view neu, uint32_t* fehler) override;
-  uint32_t ReadDatei(std::u16string_view pfad, std::string& inhalt) override;
-  std::unique_ptr<TLeseDatei> OpenLeseDatei(std::u16string_view pfad, uint32_t& fehler) override;
-  std::unique_ptr<TSchreibDatei> CreateDatei(std::u16string_view pfad, uint32_t& fehler) override;
-  std::unique_ptr<TSchreibDatei> OpenDateiExklusiv(std::u16string_view pfad, uint32_t& fehler) override;
+  TOder<std::u16string> GetFullPath(std::u16string_view pfad) override;
+  TOder<uint32_t> GetAttribute(std::u16string_view pfad, bool linkFolgen) override;
+  TErgebnis SetAttribute(std::u16string_view pfad, uint32_t attribute) override;
+  bool CanOpen(std::u16string_view pfad) override;
+  TErgebnis ListEintraege(std::u16string_view suchpfad, const TNimm& nimm) override;
+  TErgebnis MoveEintrag(std::u16string_view alt, std::u16string_view neu) override;
+  TErgebnis DeleteDatei(std::u16string_view pfad) override;
+  TOder<int64_t> GetLaufwerkGroesse(std::u16string_view wurzel) override;
+  TOder<std::unique_ptr<TLeseDatei>> OpenLeseDatei(std::u16string_view pfad) override;
+  TOder<std::unique_ptr<THalteDatei>> OpenDateiExklusiv(std::u16string_view pfad) override;
+  TOder<bool> IsDateiGehalten(std::u16string_view pfad) override;
+  TOder<TDateiIdentitaet> GetIdentitaet(std::u16string_view pfad, bool linkFolgen) override;
 
+  TErgebnis WriteAusgabe(std::u16string_view text) override;
+  TOder<TKonsolenInfo> GetKonsolenInfo() override;
+  TOder<uint32_t> GetKonsolenModus(TKanal kanal) override;
+  TErgebnis SetKonsolenModus(TKanal kanal, uint32_t modus) override;
+  TOder<uint32_t> GetEreignisAnzahl() override;
+  TOder<TEingabeEreignis> ReadEreignis() override;
 
  private:
-  class TDatei;
+  class THalter;
   class TLeser;
   struct TArt {
     int Aufrufe = 0;
@@ -75,6 +108,5 @@ class TStoerung : public TDateiWeiterleitung, public TKonsolenWeiterleitung {
   uint32_t Zaehle(TStoerArt art, std::u16string_view pfad = {});
 
   std::array<TArt, static_cast<size_t>(TStoerArt::Anzahl_)> FArten;
-  TDateiSystem* FDateiVorher;
-  TKonsolenSystem* FKonsoleVorher;
+  TSystemWahl FWahl{this, nullptr, this};
 };

@@ -23,8 +23,8 @@ TTempOrdner::TTempOrdner() {
     FNativ = basis / name;
     if (fs::create_directory(FNativ)) break;
   }
-  uint32_t fehler = 0;
-  FPfad = DateiSystem().GetFullPath(ZuU16(FNativ), fehler);
+  // The platform's view: a test system in force must not see (nor count) this.
+  FPfad = PlatformDatei().GetFullPath(ZuU16(FNativ)).Oder({});
   if (FPfad.empty() || FPfad.back() != u'\\') FPfad += u'\\';
 }
 
@@ -75,25 +75,25 @@ std::vector<std::u16string> TTempOrdner::Baum() const {
   return baum;
 }
 
-TTestKonsole::TTestKonsole() : TKonsolenWeiterleitung(PlatformSystem()) { SetKonsolenSystem(this); }
+TTestKonsole::TTestKonsole() : TKonsolenWeiterleitung(PlatformKonsole()) {}
 
-TTestKonsole::~TTestKonsole() { SetKonsolenSystem(nullptr); }
-
-uint32_t TTestKonsole::WriteAusgabe(std::u16string_view text) {
+TErgebnis TTestKonsole::WriteAusgabe(std::u16string_view text) {
   Ausgabe += text;
-  return 0;
+  return {};
 }
 
-int TTestKonsole::GetEreignisAnzahl() {
+TOder<uint32_t> TTestKonsole::GetEreignisAnzahl() {
   ++EreignisAbfragen;
-  return EingabeIstKonsole ? static_cast<int>(Ereignisse.size()) : -1;
+  if (!EingabeIstKonsole) return Fehlschlag(WinFehler::InvalidHandle);
+  return static_cast<uint32_t>(Ereignisse.size());
 }
 
-bool TTestKonsole::ReadEreignis(TEingabeEreignis& ereignis) {
-  if (!EingabeIstKonsole || Ereignisse.empty()) return false;
-  ereignis = Ereignisse.front();
+TOder<TEingabeEreignis> TTestKonsole::ReadEreignis() {
+  if (!EingabeIstKonsole) return Fehlschlag(WinFehler::InvalidHandle);
+  if (Ereignisse.empty()) return Fehlschlag(WinFehler::NoData);
+  TEingabeEreignis ereignis = Ereignisse.front();
   Ereignisse.pop_front();
-  return true;
+  return ereignis;
 }
 
 void TTestKonsole::Beep() {

@@ -1,13 +1,18 @@
 // Shared test fixtures: a real temporary folder in the program's path view,
-// and a system whose console is recorded and whose keyboard is scripted.
+// a system whose console is recorded and whose keyboard is scripted, and
+// the bytes of a log (or any UTF-16 text file) both ways.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <deque>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/XoPlatform.h"
+#include "platform/XoUnicode.h"
 
 // A fresh folder below the system's temporary folder, removed afterwards.
 class TTempOrdner {
@@ -31,16 +36,17 @@ class TTempOrdner {
 };
 
 // Records console output and beeps, and plays back scripted key events.
-// Without scripted events standard input counts as no console. While it
-// lives it is the console in force.
+// Unless EingabeIstKonsole, standard input counts as no console; the other
+// console operations are the platform's. While it lives it is the console
+// in force.
 class TTestKonsole : public TKonsolenWeiterleitung {
  public:
   TTestKonsole();
-  ~TTestKonsole() override;
 
-  uint32_t WriteAusgabe(std::u16string_view text) override;
-  int GetEreignisAnzahl() override;
-  bool ReadEreignis(TEingabeEreignis& ereignis) override;
+  TErgebnis WriteAusgabe(std::u16string_view text) override;
+  TOder<uint32_t> GetEreignisAnzahl() override;
+  // Fails when the scripted events have run out (the system would wait).
+  TOder<TEingabeEreignis> ReadEreignis() override;
   void Beep() override;
 
   // Console output; every beep shows as "<BEEP>" where it sounded.
@@ -52,6 +58,52 @@ class TTestKonsole : public TKonsolenWeiterleitung {
 
   static TEingabeEreignis TasteUnten(char16_t zeichen, uint16_t vk = 0);
   static TEingabeEreignis TasteOben(char16_t zeichen, uint16_t vk = 0);
+
+ private:
+  TSystemWahl FWahl{this, nullptr, nullptr};
 };
 
 std::string U8(const std::u16string& text);
+
+// The two below are inline, so that the end-to-end driver can use them
+// without the program's library.
+
+// The lines as the program writes its log: a byte-order mark, then UTF-16 LE
+// with every line ended by CR LF. For list files and logs that a test puts
+// in place.
+inline std::string Utf16Zeilen(const std::vector<std::u16string>& zeilen) {
+  std::u16string text;
+  for (const auto& z : zeilen) text += z + u"\r\n";
+  return "\xFF\xFE" + EncodeUtf16LE(text);
+}
+
+// The lines of a log's bytes, strictly: fails the test unless the bytes are
+// a byte-order mark and UTF-16 LE lines each ended by CR LF, without
+// U+0000, a lone CR or a lone LF (the program writes none of them). A mark
+// alone is a log without lines; no bytes at all are no log.
+inline std::vector<std::u16string> LiesLogZeilen(std::string_view bytes) {
+  std::vector<std::u16string> zeilen;
+  if (!bytes.starts_with("\xFF\xFE") || bytes.size() % 2 != 0) {
+    ADD_FAILURE() << "kein Log aus UTF-16 LE mit Marke: " << bytes.size() << " Bytes, Anfang "
+                  << ::testing::PrintToString(std::string(bytes.substr(0, 8)));
+    return zeilen;
+  }
+  const std::u16string text = DecodeUtf16(bytes.substr(2), false);
+  size_t anfang = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    const bool zeilenende = c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n';
+    if (c == u'\0' || (c == u'\r' && !zeilenende) || c == u'\n') {
+      ADD_FAILURE() << "Log-Zeile " << zeilen.size() + 1 << ": " << (c == u'\0' ? "U+0000" : c == u'\r' ? "CR" : "LF")
+                    << " an Stelle " << i - anfang << " in \"" << U16ToUtf8(text.substr(anfang, i - anfang)) << "\"";
+      return zeilen;
+    }
+    if (zeilenende) {
+      zeilen.push_back(text.substr(anfang, i - anfang));
+      anfang = ++i + 1;
+    }
+  }
+  if (anfang != text.size())
+    ADD_FAILURE() << "letzte Log-Zeile ohne CR LF: \"" << U16ToUtf8(text.substr(anfang)) << "\"";
+  return zeilen;
+}

@@ -2,23 +2,15 @@
 
 #include "system/XoHilfen.h"
 
-TProgrammSystem::TProgrammSystem() : TProzessWeiterleitung(PlatformSystem()), TDateiWeiterleitung(PlatformSystem()) {
-  SetProzessSystem(this);
-  SetDateiSystem(this);
-}
-
-TProgrammSystem::~TProgrammSystem() {
-  SetProzessSystem(nullptr);
-  SetDateiSystem(nullptr);
-}
+TProgrammSystem::TProgrammSystem() : TProzessWeiterleitung(PlatformProzess()), TDateiWeiterleitung(PlatformDatei()) {}
 
 std::u16string TProgrammSystem::GetProgrammPfad() {
   return ProgrammPfad.empty() ? ProzessZiel.GetProgrammPfad() : ProgrammPfad;
 }
 
-int64_t TProgrammSystem::GetLaufwerkGroesse(std::u16string_view wurzel) {
+TOder<int64_t> TProgrammSystem::GetLaufwerkGroesse(std::u16string_view wurzel) {
   for (const auto& tot : ToteLaufwerke)
-    if (SameTextAscii(tot, wurzel)) return -1;
+    if (SameTextAscii(tot, wurzel)) return Fehlschlag(WinFehler::NotReady);
   return DateiZiel.GetLaufwerkGroesse(wurzel);
 }
 
@@ -29,6 +21,6 @@ void TProgrammSystem::SetArgumente(std::vector<std::u16string> liste) {
 
 void TProgrammSystem::SetKommandozeile(std::u16string zeile) {
   Argumente = {};
-  Argumente.IstZeile = true;
+  Argumente.IsZeile = true;
   Argumente.Zeile = std::move(zeile);
 }

@@ -11,7 +11,6 @@
 class TProgrammSystem : public TTestKonsole, public TProzessWeiterleitung, public TDateiWeiterleitung {
  public:
   TProgrammSystem();
-  ~TProgrammSystem() override;
 
   TArgumente Argumente;
   // Empty: the platform's own program path.
@@ -21,10 +20,14 @@ class TProgrammSystem : public TTestKonsole, public TProzessWeiterleitung, publi
 
   TArgumente GetArgumente() override { return Argumente; }
   std::u16string GetProgrammPfad() override;
-  int64_t GetLaufwerkGroesse(std::u16string_view wurzel) override;
+  // NotReady for the dead drives.
+  TOder<int64_t> GetLaufwerkGroesse(std::u16string_view wurzel) override;
 
   // Sets the arguments as a POSIX argument list (argv[1..]).
   void SetArgumente(std::vector<std::u16string> liste);
   // Sets the arguments as a Windows command line.
   void SetKommandozeile(std::u16string zeile);
+
+ private:
+  TSystemWahl FWahl{this, this, this};
 };
