@@ -1,6 +1,5 @@
 #include "XoFakeLauf.h"
 
-#include "replace/XoTextDatei.h"
 
 TFakeLauf::TFakeLauf() {
   Fs.Ordner(u"C:\\Bin");
@@ -34,6 +33,5 @@ TStringList TFakeLauf::LogZeilen() {
   std::u16string datei = FProtokoll->Ziel();
   if (FProtokoll->Zustand() == TLogZustand::Seitendatei) datei += u".neu";
   if (!Fs.Existiert(datei)) return {};
-  const std::string inhalt = Fs.Inhalt(datei);
-  return SplitZeilen(DecodeTextDatei(inhalt, GetDateiTypVon(inhalt)));
+  return LiesLogZeilen(Fs.Inhalt(datei));
 }

@@ -53,22 +53,12 @@ class TStoerSystem : public TProgrammTeil, public TStoerung {
   }
 };
 
-// The lines of a log file's bytes; false when the bytes are no complete log
-// (byte-order mark, UTF-16 LE, every line ended by CR LF).
+// The lines of a log file's bytes; false (the test failed) when the bytes
+// are no complete log. No bytes at all: a log without lines.
 bool LeseLog(const std::string& bytes, std::vector<std::u16string>& zeilen) {
-  zeilen.clear();
-  if (bytes.empty()) return true;  // "ist leer"
-  if (bytes.size() < 2 || bytes.substr(0, 2) != "\xFF\xFE" || bytes.size() % 2 != 0) return false;
-  std::u16string text;
-  for (size_t i = 2; i < bytes.size(); i += 2)
-    text += char16_t(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
-  if (!text.empty() && !text.ends_with(u"\r\n")) return false;
-  for (size_t anfang = 0; anfang < text.size();) {
-    size_t ende = text.find(u"\r\n", anfang);
-    zeilen.push_back(text.substr(anfang, ende - anfang));
-    anfang = ende + 2;
-  }
-  return true;
+  const bool vorher = ::testing::Test::HasNonfatalFailure();
+  zeilen = bytes.empty() ? std::vector<std::u16string>{} : LiesLogZeilen(bytes);
+  return vorher || !::testing::Test::HasNonfatalFailure();
 }
 
 // Each case gets a small tree in M\ (a renamed folder with content, a
@@ -256,7 +246,7 @@ TEST_F(StoerungTest, FailingMoves) {
 TEST_F(StoerungTest, LogdateiFaults) {
   TStoerSystem sauber;
   Umbenennen(sauber);
-  int anlegen = sauber.Aufrufe(TStoerArt::Anlegen), exklusiv = sauber.Aufrufe(TStoerArt::Exklusiv);
+  int exklusiv = sauber.Aufrufe(TStoerArt::Exklusiv);
   int writes = sauber.Aufrufe(TStoerArt::Write), truncates = sauber.Aufrufe(TStoerArt::Truncate);
   ASSERT_EQ(sauber.Aufrufe(TStoerArt::Ersetze), 1);
   {
@@ -265,7 +255,7 @@ TEST_F(StoerungTest, LogdateiFaults) {
   }
   ASSERT_EQ(Bild(), Vorher);
   T.Datei(u"r.log", AlterLog);
-  ASSERT_GE(anlegen + exklusiv, 1);
+  ASSERT_GE(exklusiv, 1);
   ASSERT_GE(writes, 1);
   const std::u16string fehlerBild = Format(u"Speichere Logdatei \"%s\"...<BEEP>Fehler!\r\nDie Logdatei \"%s\" konnte nicht erstellt werden!\r\n", {Log(), Log()});
   int injiziert = 0, faelle = 0;
@@ -288,14 +278,9 @@ TEST_F(StoerungTest, LogdateiFaults) {
     }
     StelleHer();
   };
-  for (int n = 1; n <= anlegen; ++n)
-    fall("Create " + std::to_string(n), [&](auto& f) { f.Einmal(TStoerArt::Anlegen, n); });
   for (int n = 1; n <= exklusiv; ++n)
     fall("exklusiv " + std::to_string(n), [&](auto& f) { f.Einmal(TStoerArt::Exklusiv, n); });
-  fall("jedes Create", [&](auto& f) {
-    f.Ab(TStoerArt::Anlegen, 1);
-    f.Ab(TStoerArt::Exklusiv, 1);
-  });
+  fall("jedes Create", [&](auto& f) { f.Ab(TStoerArt::Exklusiv, 1); });
   for (int n = 1; n <= writes; ++n) {
     for (size_t teil : {size_t(0), size_t(1), size_t(7)}) {
       fall("Write " + std::to_string(n) + " einmal, " + std::to_string(teil) + " Bytes", [&](auto& f) {

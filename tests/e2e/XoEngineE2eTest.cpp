@@ -8,6 +8,7 @@
 #include <set>
 
 #include "XoE2e.h"
+#include "../XoTestHilfen.h"
 #include "platform/XoUnicode.h"
 
 namespace fs = std::filesystem;
@@ -22,13 +23,10 @@ std::string Ersetze(std::string text, const std::string& alt, const std::string&
 // UTF-8 to UTF-16 LE bytes.
 std::string Utf16Le(const std::string& utf8) { return EncodeUtf16LE(Utf8ToU16(utf8)); }
 
-// UTF-16 LE bytes (after a byte-order mark) to UTF-8 lines, split at CR LF.
+// The lines of a log, as UTF-8.
 std::vector<std::string> LogZeilenAus(const std::string& bytes) {
-  std::u16string text = DecodeUtf16(std::string_view(bytes).substr(std::min<size_t>(2, bytes.size())), false);
   std::vector<std::string> zeilen;
-  size_t p = 0;
-  for (size_t e; (e = text.find(u"\r\n", p)) != std::u16string::npos; p = e + 2)
-    zeilen.push_back(Utf16ZuUtf8(text.substr(p, e - p)));
+  for (const auto& z : LiesLogZeilen(bytes)) zeilen.push_back(Utf16ZuUtf8(z));
   return zeilen;
 }
 
