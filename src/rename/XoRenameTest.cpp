@@ -53,7 +53,7 @@ TEST_F(RenameTest, SameNameStaysWhollyUntouched) {
   EXPECT_EQ(Fs.Aufrufe.MoveEintrag + Fs.Aufrufe.SetAttribute, 0);
   EXPECT_TRUE(Lauf.LogZeilen().empty());
   EXPECT_EQ(Lauf.Konsole.Ausgabe, u"");
-  EXPECT_EQ(AnzahlDateien, 0);
+  EXPECT_EQ(Lauf.Zaehler.AnzahlDateien, 0);
   RenameEintrag(Lauf.Lauf(), u"C:\\M\\", u".", true);
   RenameEintrag(Lauf.Lauf(), u"C:\\M\\", u"..", true);
   EXPECT_EQ(Fs.Aufrufe.GetAttribute, 0);

@@ -102,7 +102,9 @@ TEST(Rtf, DocumentsOfWordProcessors) {
     ASSERT_EQ(GetDateiTypVon(rtf), dtRtf);
     std::u16string text;
     ASSERT_TRUE(ConvertRtfText(rtf, text));
-    EXPECT_EQ(U8(DecodeTextDatei(rtf, dtRtf)), U8(JoinZeilen(zeilen)));
+    std::u16string erwartet;
+    for (const auto& z : zeilen) erwartet += z + u"\r\n";
+    EXPECT_EQ(U8(DecodeTextDatei(rtf, dtRtf)), U8(erwartet));
   }
 }
 
