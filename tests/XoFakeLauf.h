@@ -1,7 +1,7 @@
 // One rename run in the fake: a recorded console with scripted keys, the
 // fake process and file system, and a fault wrapper over file system and
 // console (without faults until a test sets some), which is the file system
-// the run is handed; the run's settings (Bereich 3, the program in C:\Bin\
+// the run is handed; the run's settings (Bereich 3, the program in the folder C:\Bin
 // with its list and log file beside it), its counts, its pairs and its log.
 #pragma once
 
