@@ -96,10 +96,10 @@ void TTerminal::SetzeTastenModus() {
   SetzeRohmodus();
 }
 
-bool TTerminal::IstTerminal() const { return isatty(FFd) && ImVordergrund(FFd); }
+bool TTerminal::IsTerminal() const { return isatty(FFd) && ImVordergrund(FFd); }
 
 int TTerminal::Anzahl() {
-  if (!IstTerminal()) return -1;
+  if (!IsTerminal()) return -1;
   if (FFd == STDIN_FILENO) SetzeTastenModus();
   Fuelle(0);
   Zerlege(false);
@@ -108,7 +108,7 @@ int TTerminal::Anzahl() {
 }
 
 bool TTerminal::Lies(TEingabeEreignis& ereignis) {
-  if (!IstTerminal()) return false;
+  if (!IsTerminal()) return false;
   if (FFd == STDIN_FILENO) SetzeTastenModus();
   while (FEreignisse.empty()) {
     Zerlege(false);

@@ -13,7 +13,7 @@ class TTerminal {
   explicit TTerminal(int fd) : FFd(fd) {}
 
   // A terminal that this process may read (not as a background job).
-  bool IstTerminal() const;
+  bool IsTerminal() const;
   // Keys waiting (what can be read without waiting is read and parsed; an
   // unfinished sequence counts 1); -1 without a terminal.
   int Anzahl();

@@ -95,14 +95,14 @@ int MitTerminalAlsEingabe(TPty& pty, F koerper) {
   return status;
 }
 
-bool IstKanonisch(int fd) {
+bool IsKanonisch(int fd) {
   struct termios t;
   tcgetattr(fd, &t);
   return (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
 }
 
 // Non-canonical, no echo, Ctrl+C still a signal.
-bool IstTastenModus(int fd) {
+bool IsTastenModus(int fd) {
   struct termios t;
   tcgetattr(fd, &t);
   return !(t.c_lflag & ICANON) && !(t.c_lflag & ECHO) && (t.c_lflag & ISIG);
@@ -116,10 +116,10 @@ TEST(Terminal, ModeIsRestoredOnEveryWayOut) {
   for (auto& f : faelle) {
     SCOPED_TRACE(f.name);
     TPty pty;
-    ASSERT_TRUE(IstKanonisch(pty.Slave));
+    ASSERT_TRUE(IsKanonisch(pty.Slave));
     int status = MitTerminalAlsEingabe(pty, [&] {
       TTerminal::SetzeTastenModus();
-      if (!IstTastenModus(STDIN_FILENO)) _exit(1);
+      if (!IsTastenModus(STDIN_FILENO)) _exit(1);
       if (f.signal) raise(f.signal);
       exit(0);
     });
@@ -130,7 +130,7 @@ TEST(Terminal, ModeIsRestoredOnEveryWayOut) {
       ASSERT_TRUE(WIFEXITED(status));
       EXPECT_EQ(WEXITSTATUS(status), 0);
     }
-    EXPECT_TRUE(IstKanonisch(pty.Slave));
+    EXPECT_TRUE(IsKanonisch(pty.Slave));
   }
 }
 
@@ -140,14 +140,14 @@ TEST(Terminal, KeysReachTheBackendThroughStandardInput) {
   int status = MitTerminalAlsEingabe(pty, [] {
     InitPlatform(0, nullptr);
     TEingabeEreignis pfeil, x;
-    bool ok = IstTastenModus(STDIN_FILENO) && PlatformSystem().GetEreignisAnzahl() == 2 &&
+    bool ok = IsTastenModus(STDIN_FILENO) && PlatformSystem().GetEreignisAnzahl() == 2 &&
               PlatformSystem().ReadEreignis(pfeil) && pfeil.VirtualKey == 0x26 &&
               PlatformSystem().ReadEreignis(x) && x.Zeichen == u'x' && PlatformSystem().GetEreignisAnzahl() == 0;
     exit(ok ? 0 : 1);
   });
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_TRUE(IstKanonisch(pty.Slave));
+  EXPECT_TRUE(IsKanonisch(pty.Slave));
 }
 
 }  // namespace

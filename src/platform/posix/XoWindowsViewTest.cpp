@@ -60,7 +60,7 @@ TEST(WindowsView, VollerPfad) {
     SCOPED_TRACE(U8(f.ein));
     EXPECT_EQ(U8(VollerPfad(f.ein, aktuell)), U8(f.aus));
     bool voll = f.ein.size() >= 3 && f.ein[1] == u':' && f.ein[2] == u'\\';
-    EXPECT_EQ(IstVollUndNormal(f.ein), voll && f.ein == f.aus);
+    EXPECT_EQ(IsVollUndNormal(f.ein), voll && f.ein == f.aus);
   }
   EXPECT_EQ(U8(VollerPfad(u"x", u"Z:\\")), "Z:\\x");
 }
@@ -149,7 +149,7 @@ TEST(WindowsView, EveryNativeNameRoundTrips) {
       name += static_cast<char>(b == '/' ? 'x' : b);
     }
     std::u16string ansicht = NameAusNativ(name);
-    for (char16_t c : ansicht) ASSERT_FALSE(IstVerbotenesZeichen(c)) << Hex(name);
+    for (char16_t c : ansicht) ASSERT_FALSE(IsVerbotenesZeichen(c)) << Hex(name);
     std::string zurueck;
     ASSERT_TRUE(NameZuNativ(ansicht, zurueck)) << Hex(name);
     ASSERT_EQ(Hex(zurueck), Hex(name));
