@@ -13,23 +13,33 @@
 
 namespace {
 
-// The platform's system with its keyboard read from a pseudo-terminal, so
+// The platform's console with its keyboard read from a pseudo-terminal, so
 // that the console service's key functions run on the backend's reader.
+// While it lives it is the console in force.
 class TPtyTastatur : public TKonsolenWeiterleitung {
  public:
-  TPtyTastatur() : TKonsolenWeiterleitung(PlatformSystem()), Tastatur(Pty.Slave) {
+  TPtyTastatur() : TKonsolenWeiterleitung(PlatformKonsole()), Tastatur(Pty.Slave), Wahl(this, nullptr, nullptr) {
     struct termios t;
     tcgetattr(Pty.Slave, &t);
     cfmakeraw(&t);  // as the backend sets the terminal of standard input
     tcsetattr(Pty.Slave, TCSANOW, &t);
-    SetKonsolenSystem(this);
   }
-  ~TPtyTastatur() override { SetKonsolenSystem(nullptr); }
-  int GetEreignisAnzahl() override { return Tastatur.Anzahl(); }
-  bool ReadEreignis(TEingabeEreignis& e) override { return Tastatur.Lies(e); }
+  TOder<uint32_t> GetEreignisAnzahl() override {
+    const int anzahl = Tastatur.Anzahl();
+    if (anzahl < 0) return Fehlschlag(WinFehler::InvalidHandle);
+    return static_cast<uint32_t>(anzahl);
+  }
+  TOder<TEingabeEreignis> ReadEreignis() override {
+    TEingabeEreignis e;
+    if (!Tastatur.Lies(e)) return Fehlschlag(WinFehler::InvalidHandle);
+    return e;
+  }
+  // The keys still queued.
+  uint32_t Anzahl() { return GetEreignisAnzahl().Oder(99); }
 
   TPty Pty;
   TTerminal Tastatur;
+  TSystemWahl Wahl;
 };
 
 TEST(Terminal, EscIsFoundBehindOtherKeys) {
@@ -37,15 +47,15 @@ TEST(Terminal, EscIsFoundBehindOtherKeys) {
   EXPECT_FALSE(IsEscGedrueckt());  // nothing typed: no wait
   t.Pty.Tippe("a\x1B[Ab\x1B");
   EXPECT_TRUE(IsEscGedrueckt());
-  EXPECT_EQ(t.GetEreignisAnzahl(), 0);
+  EXPECT_EQ(t.Anzahl(), 0u);
   t.Pty.Tippe("x\x1B[Dy");
   EXPECT_FALSE(IsEscGedrueckt());  // an arrow key is no Esc
-  EXPECT_EQ(t.GetEreignisAnzahl(), 0);
+  EXPECT_EQ(t.Anzahl(), 0u);
   t.Pty.Tippe("\x1B\x1B");
   EXPECT_TRUE(IsEscGedrueckt());
-  EXPECT_EQ(t.GetEreignisAnzahl(), 1);  // the second Esc stays queued
+  EXPECT_EQ(t.Anzahl(), 1u);  // the second Esc stays queued
   EXPECT_TRUE(IsEscGedrueckt());
-  EXPECT_EQ(t.GetEreignisAnzahl(), 0);
+  EXPECT_EQ(t.Anzahl(), 0u);
 }
 
 TEST(Terminal, WaitTasteTakesTheNextCharacter) {
@@ -75,8 +85,8 @@ TEST(Terminal, NoTerminalNoEvents) {
   EXPECT_FALSE(keinTerminal.Lies(e));
 
   TUmleitung eingabe(STDIN_FILENO, rohr.Fd[0]);
-  EXPECT_EQ(PlatformSystem().GetEreignisAnzahl(), -1);
-  EXPECT_FALSE(PlatformSystem().ReadEreignis(e));
+  EXPECT_EQ(PlatformKonsole().GetEreignisAnzahl().Fehler(), WinFehler::InvalidHandle);
+  EXPECT_EQ(PlatformKonsole().ReadEreignis().Fehler(), WinFehler::InvalidHandle);
 }
 
 // Runs the body in a child process whose standard input is the terminal;
@@ -139,10 +149,12 @@ TEST(Terminal, KeysReachTheBackendThroughStandardInput) {
   pty.Tippe("\x1B[Ax");
   int status = MitTerminalAlsEingabe(pty, [] {
     InitPlatform(0, nullptr);
-    TEingabeEreignis pfeil, x;
-    bool ok = IsTastenModus(STDIN_FILENO) && PlatformSystem().GetEreignisAnzahl() == 2 &&
-              PlatformSystem().ReadEreignis(pfeil) && pfeil.VirtualKey == 0x26 &&
-              PlatformSystem().ReadEreignis(x) && x.Zeichen == u'x' && PlatformSystem().GetEreignisAnzahl() == 0;
+    TKonsolenSystem& konsole = PlatformKonsole();
+    bool ok = IsTastenModus(STDIN_FILENO) && konsole.GetEreignisAnzahl().Oder(0) == 2;
+    auto pfeil = konsole.ReadEreignis();
+    ok = ok && pfeil && pfeil->VirtualKey == 0x26;
+    auto x = konsole.ReadEreignis();
+    ok = ok && x && x->Zeichen == u'x' && konsole.GetEreignisAnzahl().Oder(99) == 0;
     exit(ok ? 0 : 1);
   });
   ASSERT_TRUE(WIFEXITED(status));
