@@ -594,11 +594,34 @@ TEST_F(PlatformTest, UpperCaseKeepsTheLength) {
   EXPECT_EQ(text, u"ABC XYZ \u00c4\u00d6\u00dc \u0178 \u00df 123");
 }
 
+// The code pages of rich-text files and list files: single- and double-byte
+// ones, the ISO and KOI8 ones, UTF-8; an unknown one is read as the Western
+// one.
 TEST_F(PlatformTest, DecodeCodepage) {
-  EXPECT_EQ(Prozess.DecodeCodepage(1252, "\x80 \xE4"), u"\u20ac \u00e4");
-  EXPECT_EQ(Prozess.DecodeCodepage(850, "\x84"), u"\u00e4");
-  EXPECT_EQ(Prozess.DecodeCodepage(437, "\x81"), u"\u00fc");
-  EXPECT_EQ(Prozess.DecodeCodepage(1251, "\xC0"), u"\u0410");
+  const struct {
+    uint32_t codepage;
+    std::string bytes;
+    std::u16string text;
+  } faelle[] = {
+      {1252, "\x80 \xE4", u"\u20ac \u00e4"},
+      {1252, "", u""},
+      {1250, "\x8A\xB9", u"\u0160\u0105"},
+      {1251, "\xC0", u"\u0410"},
+      {850, "\x84\x94", u"\u00e4\u00f6"},
+      {437, "\x81\x9B", u"\u00fc\u00a2"},
+      {932, "\x82\xA0\x83\x41", u"\u3042\u30a2"},
+      {936, "\xC4\xE3", u"\u4f60"},
+      {949, "\xB0\xA1", u"\uac00"},
+      {950, "\xA4\xA4", u"\u4e2d"},
+      {65001, "\xC3\xA4", u"\u00e4"},
+      {28592, "\xA9", u"\u0160"},
+      {20866, "\xC1", u"\u0430"},
+      {12345, "\x80\xE4", u"\u20ac\u00e4"},
+  };
+  for (auto& f : faelle) {
+    SCOPED_TRACE(f.codepage);
+    EXPECT_EQ(Prozess.DecodeCodepage(f.codepage, f.bytes), f.text);
+  }
 }
 
 }  // namespace

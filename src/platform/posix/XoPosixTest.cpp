@@ -363,27 +363,4 @@ TEST_F(PosixTest, AnsiIsUtf8WithWindows1252ForOtherBytes) {
   EXPECT_EQ(Prozess.DecodeAnsi(""), u"");
 }
 
-TEST_F(PosixTest, DecodeCodepage) {
-  const struct {
-    uint32_t codepage;
-    std::string bytes;
-    std::u16string text;
-  } faelle[] = {
-      {1250, "\x8A\xB9", u"\u0160\u0105"},
-      {932, "\x82\xA0\x83\x41", u"\u3042\u30a2"},
-      {936, "\xC4\xE3", u"\u4f60"},
-      {949, "\xB0\xA1", u"\uac00"},
-      {950, "\xA4\xA4", u"\u4e2d"},
-      {65001, "\xC3\xA4", u"\u00e4"},
-      {28592, "\xA9", u"\u0160"},
-      {20866, "\xC1", u"\u0430"},
-      {437, "\x9B", u"\u00a2"},
-      {12345, "\x80", u"\u20ac"},  // unknown: Windows-1252
-  };
-  for (auto& f : faelle) {
-    SCOPED_TRACE(f.codepage);
-    EXPECT_EQ(Prozess.DecodeCodepage(f.codepage, f.bytes), f.text);
-  }
-}
-
 }  // namespace

@@ -255,26 +255,10 @@ TEST(Win32Text, UpperCaseKeepsTheLength) {
   EXPECT_EQ(text, erwartet);
 }
 
-TEST(Win32Text, AnsiAndCodePages) {
+// The ANSI code page is the system's, whatever it is.
+TEST(Win32Text, DecodeAnsi) {
   EXPECT_EQ(Prozess().DecodeAnsi(Ansi(u"Gr\u00fc\u00dfe")), u"Gr\u00fc\u00dfe");
   EXPECT_EQ(Prozess().DecodeAnsi(""), u"");
-  struct {
-    uint32_t cp;
-    std::string bytes;
-    std::u16string text;
-  } faelle[] = {
-      {850, "\x84\x94", u"\u00e4\u00f6"},
-      {1250, "\x8A", u"\u0160"},
-      {1252, "\xE4\x80", u"\u00e4\u20ac"},
-      {932, "\x82\xA0", u"\u3042"},
-      {65001, "\xC3\xA4", u"\u00e4"},
-      {4711, "\xE4", u"\u00e4"},  // no such code page: read as 1252
-      {1252, "", u""},
-  };
-  for (const auto& f : faelle) {
-    SCOPED_TRACE(f.cp);
-    EXPECT_EQ(Prozess().DecodeCodepage(f.cp, f.bytes), f.text);
-  }
 }
 
 // --- Paths and attributes --------------------------------------------------------------
