@@ -55,18 +55,10 @@ class TPosixKonsole : public TKonsolenSystem {
     return {};
   }
 
-  TOder<uint32_t> GetEreignisAnzahl() override {
-    const int anzahl = Tastatur.Anzahl();
-    if (anzahl < 0) return Fehlschlag(WinFehler::InvalidHandle);
-    return static_cast<uint32_t>(anzahl);
-  }
+  TOder<uint32_t> GetEreignisAnzahl() override { return Tastatur.Anzahl(); }
 
   // Fails without a terminal, and at the end of its input.
-  TOder<TEingabeEreignis> ReadEreignis() override {
-    TEingabeEreignis ereignis;
-    if (!Tastatur.Lies(ereignis)) return Fehlschlag(WinFehler::InvalidHandle);
-    return ereignis;
-  }
+  TOder<TEingabeEreignis> ReadEreignis() override { return Tastatur.Lies(); }
 
   void Beep() override {
     if (isatty(STDOUT_FILENO)) (void)!write(STDOUT_FILENO, "\a", 1);

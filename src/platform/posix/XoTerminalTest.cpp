@@ -24,16 +24,8 @@ class TPtyTastatur : public TKonsolenWeiterleitung {
     cfmakeraw(&t);  // as the backend sets the terminal of standard input
     tcsetattr(Pty.Slave, TCSANOW, &t);
   }
-  TOder<uint32_t> GetEreignisAnzahl() override {
-    const int anzahl = Tastatur.Anzahl();
-    if (anzahl < 0) return Fehlschlag(WinFehler::InvalidHandle);
-    return static_cast<uint32_t>(anzahl);
-  }
-  TOder<TEingabeEreignis> ReadEreignis() override {
-    TEingabeEreignis e;
-    if (!Tastatur.Lies(e)) return Fehlschlag(WinFehler::InvalidHandle);
-    return e;
-  }
+  TOder<uint32_t> GetEreignisAnzahl() override { return Tastatur.Anzahl(); }
+  TOder<TEingabeEreignis> ReadEreignis() override { return Tastatur.Lies(); }
   // The keys still queued.
   uint32_t Anzahl() { return GetEreignisAnzahl().Oder(99); }
 
@@ -80,9 +72,8 @@ TEST(Terminal, NoTerminalNoEvents) {
   TRohr rohr;
   (void)!write(rohr.Fd[1], "abc", 3);
   TTerminal keinTerminal(rohr.Fd[0]);
-  TEingabeEreignis e;
-  EXPECT_EQ(keinTerminal.Anzahl(), -1);
-  EXPECT_FALSE(keinTerminal.Lies(e));
+  EXPECT_EQ(keinTerminal.Anzahl().Fehler(), WinFehler::InvalidHandle);
+  EXPECT_EQ(keinTerminal.Lies().Fehler(), WinFehler::InvalidHandle);
 
   TUmleitung eingabe(STDIN_FILENO, rohr.Fd[0]);
   EXPECT_EQ(PlatformKonsole().GetEreignisAnzahl().Fehler(), WinFehler::InvalidHandle);
