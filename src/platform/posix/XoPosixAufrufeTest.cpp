@@ -69,21 +69,13 @@ TEST_F(PosixAufrufeTest, MoveWithoutNoReplaceFallsBackToRenameOnlyForAFreeName) 
     Renames = 0;
     TAufrufErsatz ohneFlag(PosixAufrufe, &TPosixAufrufe::Renameat2,
                            [](int, const char*, int, const char*, unsigned) { return Scheitert(Fehlernummer); });
-    const struct {
-      std::u16string alt, neu;
-      uint32_t code;
-    } faelle[] = {
-        {q + u"a.txt", q + u"b.txt", WinFehler::AlreadyExists},
-        {q + u"a.txt", q + u"ordner", WinFehler::AlreadyExists},
-        {q + u"a.txt", q + u"tot", WinFehler::AlreadyExists},
-        {q + u"fehlt.txt", q + u"c.txt", WinFehler::FileNotFound},
-        {q + u"a.txt", q + u"fehlt\\c.txt", WinFehler::PathNotFound},
-    };
+    auto code = [&](const char16_t* alt, const char16_t* neu) { return S.MoveEintrag(q + alt, q + neu).Fehler(); };
     const auto vorher = T.Baum();
-    for (auto& f : faelle) {
-      SCOPED_TRACE(U8(f.neu));
-      EXPECT_EQ(S.MoveEintrag(f.alt, f.neu).Fehler(), f.code);
-    }
+    EXPECT_EQ(code(u"a.txt", u"b.txt"), WinFehler::AlreadyExists);
+    EXPECT_EQ(code(u"a.txt", u"ordner"), WinFehler::AlreadyExists);
+    EXPECT_EQ(code(u"a.txt", u"tot"), WinFehler::AlreadyExists);
+    EXPECT_EQ(code(u"fehlt.txt", u"c.txt"), WinFehler::FileNotFound);
+    EXPECT_EQ(code(u"a.txt", u"fehlt\\c.txt"), WinFehler::PathNotFound);
     EXPECT_EQ(T.Baum(), vorher);
     EXPECT_EQ(T.Lies(o + u"b.txt"), "b");
     EXPECT_EQ(Renames, 2);  // only for the missing source and folder, which the rename itself finds
