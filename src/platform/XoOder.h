@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 // Win32 error codes that the program looks at or that the POSIX backend
@@ -58,6 +59,12 @@ template <typename T>
 class [[nodiscard]] TOder {
  public:
   TOder(T wert) : FWert(std::move(wert)) {}
+  // From what converts to T without being T: a pointer to a derived class,
+  // a string literal. TOder(T) alone would need two conversions for them.
+  template <class U>
+    requires(!std::is_same_v<std::remove_cvref_t<U>, T> && !std::is_same_v<std::remove_cvref_t<U>, TFehlschlag> &&
+             !std::is_same_v<std::remove_cvref_t<U>, TOder> && std::is_convertible_v<U &&, T>)
+  TOder(U&& wert) : FWert(std::forward<U>(wert)) {}
   TOder(TFehlschlag f) : FFehler(f.Code) {}
 
   explicit operator bool() const { return FFehler == 0; }

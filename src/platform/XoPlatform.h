@@ -109,8 +109,8 @@ class THalteDatei {
   virtual TErgebnis Loesche() = 0;
 };
 
-// A file opened for reading parts of it by TDateiSystem::OpenLeseDatei, closed
-// when the object goes away.
+// A file opened for reading by TDateiSystem::OpenLeseDatei, in parts or
+// whole (Lies(0, Groesse(), ...)), closed when the object goes away.
 class TLeseDatei {
  public:
   virtual ~TLeseDatei() = default;
@@ -198,8 +198,8 @@ class TDateiSystem {
   virtual TErgebnis DeleteDatei(std::u16string_view pfad) = 0;
   // Total bytes of the volume whose root folder is given.
   virtual TOder<int64_t> GetLaufwerkGroesse(std::u16string_view wurzel) = 0;
-  // Opens a file to read it in parts, while others may read but not write
-  // it.
+  // Opens a file for reading, while others may read but not write it. A
+  // folder is no file to read: AccessDenied.
   virtual TOder<std::unique_ptr<TLeseDatei>> OpenLeseDatei(std::u16string_view pfad) = 0;
   // Opens the file for reading and writing, creating it when missing, and
   // holds it against every other process that opens it this way (or tests
@@ -207,7 +207,9 @@ class TDateiSystem {
   // content stays; writes go to its end. Held elsewhere: SharingViolation.
   // A process that dies lets go of it.
   virtual TOder<std::unique_ptr<THalteDatei>> OpenDateiExklusiv(std::u16string_view pfad) = 0;
-  // Does another process hold the file as OpenDateiExklusiv does?
+  // Does another process hold the file as OpenDateiExklusiv does? Fails
+  // when that cannot be found out, as for a missing file (FileNotFound);
+  // mind that the outcome in a condition tells success, not the answer.
   virtual TOder<bool> IsDateiGehalten(std::u16string_view pfad) = 0;
   // The identity of the file or folder at the path (of a link's target with
   // linkFolgen).

@@ -1,4 +1,4 @@
-// What every backend of TSystem must do, by Windows semantics, checked
+// What every platform backend must do, by Windows semantics, checked
 // against a real temporary folder. The same cases run natively and, with the
 // Windows backend, under Wine.
 #include <gtest/gtest.h>
@@ -8,7 +8,6 @@
 
 #include "XoTestHilfen.h"
 #include "platform/XoPlatform.h"
-#include "system/XoHilfen.h"
 
 namespace fs = std::filesystem;
 
@@ -16,21 +15,32 @@ namespace {
 
 class PlatformTest : public ::testing::Test {
  protected:
-  TSystem& S = PlatformSystem();
+  TDateiSystem& S = PlatformDatei();
+  TProzessSystem& Prozess = PlatformProzess();
   TTempOrdner T;
   const std::u16string& P = T.Pfad();
 
   std::u16string Voll(std::u16string_view pfad) {
-    uint32_t fehler = 99;
-    std::u16string voll = S.GetFullPath(pfad, fehler);
-    EXPECT_EQ(fehler, 0u) << U8(std::u16string(pfad));
-    return voll;
+    auto voll = S.GetFullPath(pfad);
+    EXPECT_TRUE(voll) << U8(std::u16string(pfad)) << " fehler " << voll.Fehler();
+    return *voll;
+  }
+
+  // The attribute flags, or -1 when they cannot be read.
+  int64_t Attribute(const std::u16string& pfad, bool linkFolgen) {
+    auto a = S.GetAttribute(pfad, linkFolgen);
+    return a ? int64_t(*a) : -1;
+  }
+
+  // A listing that fails (with its code) leaves the entries it gave before.
+  TErgebnis Liste(const std::u16string& suchpfad, std::vector<TVerzeichnisEintrag>& eintraege) {
+    return S.ListEintraege(suchpfad, [&](const TVerzeichnisEintrag& e) { eintraege.push_back(e); });
   }
 
   std::vector<TVerzeichnisEintrag> Liste(const std::u16string& suchpfad) {
     std::vector<TVerzeichnisEintrag> eintraege;
-    uint32_t fehler = 99;
-    EXPECT_TRUE(S.ListEintraege(suchpfad, eintraege, fehler)) << U8(suchpfad) << " fehler " << fehler;
+    TErgebnis e = Liste(suchpfad, eintraege);
+    EXPECT_TRUE(e) << U8(suchpfad) << " fehler " << e.Fehler();
     return eintraege;
   }
 
@@ -38,7 +48,25 @@ class PlatformTest : public ::testing::Test {
     auto it = std::find_if(liste.begin(), liste.end(), [&](auto& e) { return e.Name == name; });
     return it == liste.end() ? nullptr : &*it;
   }
+
+  // The whole file through OpenLeseDatei, as the program reads its list
+  // file and log; the code of the open or of the read when either fails.
+  TOder<std::string> LiesGanz(const std::u16string& pfad) {
+    auto datei = S.OpenLeseDatei(pfad);
+    if (!datei) return Fehlschlag(datei.Fehler());
+    std::string inhalt;
+    if (TErgebnis e = (*datei)->Lies(0, (*datei)->Groesse(), inhalt); !e) return Fehlschlag(e.Fehler());
+    return inhalt;
+  }
+
+  std::unique_ptr<THalteDatei> Halte(const std::u16string& pfad) {
+    auto datei = S.OpenDateiExklusiv(pfad);
+    EXPECT_TRUE(datei) << U8(pfad) << " fehler " << datei.Fehler();
+    return datei ? std::move(*datei) : nullptr;
+  }
 };
+
+std::u16string LetzterName(const std::u16string& pfad) { return pfad.substr(pfad.find_last_of(u"\\:") + 1); }
 
 // Makes a folder the process's current folder while it lives.
 class TAktuellerOrdner {
@@ -92,25 +120,21 @@ TEST_F(PlatformTest, FullPathOfRelativePathsUsesTheCurrentFolder) {
   EXPECT_EQ(U8(Voll(u"\\a\\b")), U8(P.substr(0, 2) + u"\\a\\b"));
 }
 
-TEST_F(PlatformTest, FullPathOfEmptyPathIsEmpty) {
-  uint32_t fehler = 0;
-  EXPECT_EQ(S.GetFullPath(u"", fehler), u"");
-}
+TEST_F(PlatformTest, FullPathOfEmptyPathIsEmpty) { EXPECT_EQ(Voll(u""), u""); }
 
 // --- Attributes -------------------------------------------------------------------
 
 TEST_F(PlatformTest, AttributesOfFileAndFolder) {
   T.Datei(u"datei.txt", "abc");
   T.Ordner(u"ordner");
-  uint32_t fehler = 99;
-  int64_t datei = S.GetAttribute(P + u"datei.txt", true, &fehler);
-  ASSERT_NE(datei, -1);
-  EXPECT_EQ(fehler, 0u);
-  EXPECT_EQ(datei & (faDirectory | faReadOnly | faReparsePoint), 0);
-  int64_t ordner = S.GetAttribute(P + u"ordner", true);
+  auto datei = S.GetAttribute(P + u"datei.txt", true);
+  ASSERT_TRUE(datei);
+  EXPECT_EQ(datei.Fehler(), 0u);
+  EXPECT_EQ(*datei & (faDirectory | faReadOnly | faReparsePoint), 0u);
+  int64_t ordner = Attribute(P + u"ordner", true);
   ASSERT_NE(ordner, -1);
   EXPECT_NE(ordner & faDirectory, 0);
-  EXPECT_NE(S.GetAttribute(P + u"ordner\\", false), -1);
+  EXPECT_NE(Attribute(P + u"ordner\\", false), -1);
 }
 
 TEST_F(PlatformTest, AttributesOfMissingEntriesFailWithTheirCode) {
@@ -127,26 +151,23 @@ TEST_F(PlatformTest, AttributesOfMissingEntriesFailWithTheirCode) {
   };
   for (auto& f : faelle) {
     SCOPED_TRACE(U8(f.pfad));
-    for (bool folgen : {true, false}) {
-      uint32_t fehler = 0;
-      EXPECT_EQ(S.GetAttribute(f.pfad, folgen, &fehler), -1);
-      EXPECT_EQ(fehler, f.code);
-    }
+    for (bool folgen : {true, false}) EXPECT_EQ(S.GetAttribute(f.pfad, folgen).Fehler(), f.code);
   }
 }
 
 TEST_F(PlatformTest, ReadOnlyFlagRoundTrip) {
   T.Datei(u"datei.txt", "x");
   const std::u16string datei = P + u"datei.txt";
-  int64_t vorher = S.GetAttribute(datei, true);
+  int64_t vorher = Attribute(datei, true);
   ASSERT_NE(vorher, -1);
   ASSERT_TRUE(S.SetAttribute(datei, static_cast<uint32_t>(vorher) | faReadOnly));
-  EXPECT_NE(S.GetAttribute(datei, true) & faReadOnly, 0);
+  EXPECT_NE(Attribute(datei, true) & faReadOnly, 0);
   ASSERT_TRUE(S.SetAttribute(datei, 0));  // what the rename step does first
-  EXPECT_EQ(S.GetAttribute(datei, true) & faReadOnly, 0);
+  EXPECT_EQ(Attribute(datei, true) & faReadOnly, 0);
   ASSERT_TRUE(S.SetAttribute(datei, static_cast<uint32_t>(vorher)));
-  EXPECT_EQ(S.GetAttribute(datei, true), vorher);
-  EXPECT_FALSE(S.SetAttribute(P + u"fehlt.txt", 0));
+  EXPECT_EQ(Attribute(datei, true), vorher);
+  EXPECT_EQ(S.SetAttribute(P + u"fehlt.txt", 0).Fehler(), WinFehler::FileNotFound);
+  EXPECT_EQ(S.SetAttribute(P + u"fehlt\\a.txt", 0).Fehler(), WinFehler::PathNotFound);
 }
 
 // The rename step reads the flags, clears them and writes them back; every
@@ -161,11 +182,11 @@ TEST_F(PlatformTest, AttributesWrittenBackAreKept) {
   for (auto name : {u"normal.txt", u".punkt", u"ordner", u"schreibgeschuetzt.txt"}) {
     SCOPED_TRACE(U8(name));
     const std::u16string pfad = P + name;
-    int64_t a = S.GetAttribute(pfad, true);
+    int64_t a = Attribute(pfad, true);
     ASSERT_NE(a, -1);
     EXPECT_TRUE(S.SetAttribute(pfad, 0));
     EXPECT_TRUE(S.SetAttribute(pfad, static_cast<uint32_t>(a)));
-    EXPECT_EQ(S.GetAttribute(pfad, true), a);
+    EXPECT_EQ(Attribute(pfad, true), a);
   }
 }
 
@@ -243,13 +264,11 @@ TEST_F(PlatformTest, ListingFailsWithItsCode) {
   };
   for (auto& f : faelle) {
     SCOPED_TRACE(U8(f.suchpfad));
-    std::vector<TVerzeichnisEintrag> eintraege{TVerzeichnisEintrag{}};
-    uint32_t fehler = 0;
-    EXPECT_FALSE(S.ListEintraege(f.suchpfad, eintraege, fehler));
+    std::vector<TVerzeichnisEintrag> eintraege;
+    TErgebnis e = Liste(f.suchpfad, eintraege);
+    EXPECT_FALSE(e);
     if (f.code != 0) {
-      EXPECT_EQ(fehler, f.code);
-    } else {
-      EXPECT_NE(fehler, 0u);
+      EXPECT_EQ(e.Fehler(), f.code);
     }
     EXPECT_TRUE(eintraege.empty());
   }
@@ -275,9 +294,7 @@ TEST_F(PlatformTest, MoveRenamesFilesAndFolders) {
   T.Datei(u"alt.txt", "inhalt");
   T.Ordner(u"altordner");
   T.Datei(u"altordner\\x.txt", "x");
-  uint32_t fehler = 99;
-  EXPECT_TRUE(S.MoveEintrag(P + u"alt.txt", P + u"neu.txt", &fehler));
-  EXPECT_EQ(fehler, 0u);
+  EXPECT_TRUE(S.MoveEintrag(P + u"alt.txt", P + u"neu.txt"));
   EXPECT_TRUE(S.MoveEintrag(P + u"altordner", P + u"neuordner"));
   EXPECT_EQ(T.Baum(), (std::vector<std::u16string>{u"neu.txt", u"neuordner/", u"neuordner/x.txt"}));
   EXPECT_EQ(T.Lies(u"neu.txt"), "inhalt");
@@ -311,9 +328,7 @@ TEST_F(PlatformTest, MoveRefusesTakenAndInvalidNamesAndChangesNothing) {
   };
   for (auto& f : faelle) {
     SCOPED_TRACE(U8(f.neu));
-    uint32_t fehler = 0;
-    EXPECT_FALSE(S.MoveEintrag(f.alt, f.neu, &fehler));
-    EXPECT_EQ(fehler, f.code);
+    EXPECT_EQ(S.MoveEintrag(f.alt, f.neu).Fehler(), f.code);
   }
   EXPECT_EQ(T.Baum(), vorher);
   EXPECT_EQ(T.Lies(u"a.txt"), "a");
@@ -327,13 +342,11 @@ TEST_F(PlatformTest, PathsThroughAMovedFolderMeanWhatIsThereNow) {
   T.Ordner(u"a");
   T.Ordner(u"a\\b");
   T.Datei(u"a\\b\\f.txt", "alt");
-  ASSERT_NE(S.GetAttribute(P + u"a\\b\\f.txt", false), -1);
+  ASSERT_TRUE(S.GetAttribute(P + u"a\\b\\f.txt", false));
   ASSERT_TRUE(S.MoveEintrag(P + u"a", P + u"z"));
-  uint32_t fehler = 0;
-  EXPECT_EQ(S.GetAttribute(P + u"a\\b\\f.txt", false, &fehler), -1);
-  EXPECT_EQ(fehler, WinFehler::PathNotFound);
+  EXPECT_EQ(S.GetAttribute(P + u"a\\b\\f.txt", false).Fehler(), WinFehler::PathNotFound);
   EXPECT_FALSE(S.MoveEintrag(P + u"a\\b\\f.txt", P + u"a\\b\\g.txt"));
-  EXPECT_NE(S.GetAttribute(P + u"z\\b\\f.txt", false), -1);
+  EXPECT_TRUE(S.GetAttribute(P + u"z\\b\\f.txt", false));
 
   ASSERT_TRUE(S.MoveEintrag(P + u"z\\b", P + u"z\\c"));
   T.Ordner(u"z\\b");
@@ -345,27 +358,25 @@ TEST_F(PlatformTest, PathsThroughAMovedFolderMeanWhatIsThereNow) {
 
   // Another process moves the folder away, and a move of this one puts a
   // folder under its name.
-  ASSERT_NE(S.GetAttribute(P + u"z\\c\\f.txt", false), -1);
+  ASSERT_TRUE(S.GetAttribute(P + u"z\\c\\f.txt", false));
   fs::rename(T.Nativ(u"z\\c"), T.Nativ(u"z\\d"));
   T.Datei(u"z\\b\\f.txt", "neu");
   ASSERT_TRUE(S.MoveEintrag(P + u"z\\b", P + u"z\\c"));
   EXPECT_TRUE(S.SetAttribute(P + u"z\\c\\f.txt", faReadOnly));
-  EXPECT_TRUE(S.GetAttribute(P + u"z\\c\\f.txt", false) & faReadOnly);
-  EXPECT_FALSE(S.GetAttribute(P + u"z\\d\\f.txt", false) & faReadOnly);
-  S.SetAttribute(P + u"z\\c\\f.txt", 0);
+  EXPECT_TRUE(Attribute(P + u"z\\c\\f.txt", false) & faReadOnly);
+  EXPECT_FALSE(Attribute(P + u"z\\d\\f.txt", false) & faReadOnly);
+  EXPECT_TRUE(S.SetAttribute(P + u"z\\c\\f.txt", 0));
 }
 
-// --- Reading and writing files -------------------------------------------------------
+// --- Reading files ---------------------------------------------------------------------
 
-TEST_F(PlatformTest, ReadDateiGivesTheBytes) {
+// The whole file, as the program reads its list file and its log.
+TEST_F(PlatformTest, OpenLeseDateiGivesTheWholeFile) {
   const std::string bytes("a\0b\r\n\xE4\xFF", 7);
   T.Datei(u"datei.bin", bytes);
   T.Datei(u"leer.txt");
-  std::string inhalt = "alt";
-  EXPECT_EQ(S.ReadDatei(P + u"datei.bin", inhalt), 0u);
-  EXPECT_EQ(inhalt, bytes);
-  EXPECT_EQ(S.ReadDatei(P + u"leer.txt", inhalt), 0u);
-  EXPECT_EQ(inhalt, "");
+  EXPECT_EQ(LiesGanz(P + u"datei.bin").Oder("<fehlt>"), bytes);
+  EXPECT_EQ(LiesGanz(P + u"leer.txt").Oder("<fehlt>"), "");
 }
 
 // Parts at offsets, fewer bytes only at the end; others may go on reading.
@@ -374,11 +385,10 @@ TEST_F(PlatformTest, OpenLeseDateiReadsPartsAtOffsets) {
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7 + i / 251);
   T.Datei(u"datei.bin", bytes);
   T.Datei(u"leer.txt");
-  uint32_t fehler = 99;
-  auto datei = S.OpenLeseDatei(P + u"datei.bin", fehler);
-  ASSERT_NE(datei, nullptr);
-  EXPECT_EQ(fehler, 0u);
-  EXPECT_EQ(datei->Groesse(), bytes.size());
+  auto offen = S.OpenLeseDatei(P + u"datei.bin");
+  ASSERT_TRUE(offen);
+  TLeseDatei& datei = **offen;
+  EXPECT_EQ(datei.Groesse(), bytes.size());
   const size_t n = bytes.size();
   const struct {
     size_t offset, anzahl;
@@ -386,22 +396,22 @@ TEST_F(PlatformTest, OpenLeseDateiReadsPartsAtOffsets) {
   for (auto& f : faelle) {
     SCOPED_TRACE(std::to_string(f.offset) + "+" + std::to_string(f.anzahl));
     std::string teil = "alt";
-    EXPECT_EQ(datei->Lies(f.offset, f.anzahl, teil), 0u);
+    EXPECT_TRUE(datei.Lies(f.offset, f.anzahl, teil));
     EXPECT_TRUE(teil == (f.offset < n ? bytes.substr(f.offset, f.anzahl) : std::string()));
   }
-  std::string inhalt;
-  EXPECT_EQ(S.ReadDatei(P + u"datei.bin", inhalt), 0u);
-  auto zweite = S.OpenLeseDatei(P + u"datei.bin", fehler);
-  ASSERT_NE(zweite, nullptr);
-  auto leer = S.OpenLeseDatei(P + u"leer.txt", fehler);
-  ASSERT_NE(leer, nullptr);
-  EXPECT_EQ(leer->Groesse(), 0u);
-  EXPECT_EQ(leer->Lies(0, 10, inhalt), 0u);
+  EXPECT_TRUE(LiesGanz(P + u"datei.bin"));
+  auto zweite = S.OpenLeseDatei(P + u"datei.bin");
+  ASSERT_TRUE(zweite);
+  auto leer = S.OpenLeseDatei(P + u"leer.txt");
+  ASSERT_TRUE(leer);
+  EXPECT_EQ((*leer)->Groesse(), 0u);
+  std::string inhalt = "alt";
+  EXPECT_TRUE((*leer)->Lies(0, 10, inhalt));
   EXPECT_EQ(inhalt, "");
 }
 
-// Opening for reading in parts fails as reading whole does.
-TEST_F(PlatformTest, ReadDateiFailsWithItsCode) {
+// A folder is no file to read, as on Windows.
+TEST_F(PlatformTest, OpenLeseDateiFailsWithItsCode) {
   T.Ordner(u"ordner");
   const struct {
     std::u16string pfad;
@@ -413,41 +423,45 @@ TEST_F(PlatformTest, ReadDateiFailsWithItsCode) {
   };
   for (auto& f : faelle) {
     SCOPED_TRACE(U8(f.pfad));
-    std::string inhalt;
-    EXPECT_EQ(S.ReadDatei(f.pfad, inhalt), f.code);
-    uint32_t fehler = 99;
-    EXPECT_EQ(S.OpenLeseDatei(f.pfad, fehler), nullptr);
-    EXPECT_EQ(fehler, f.code);
+    EXPECT_EQ(S.OpenLeseDatei(f.pfad).Fehler(), f.code);
   }
 }
 
-TEST_F(PlatformTest, CreateDateiWritesAppendsAndTruncates) {
-  uint32_t fehler = 99;
-  {
-    auto datei = S.CreateDatei(P + u"neu.txt", fehler);
-    ASSERT_TRUE(datei);
-    EXPECT_EQ(fehler, 0u);
-    EXPECT_EQ(datei->Write("abc"), 0u);
-    EXPECT_EQ(datei->Write(std::string("d\0e", 3)), 0u);
-    EXPECT_EQ(datei->Write(""), 0u);
-    EXPECT_EQ(datei->Truncate(2), 0u);
-    EXPECT_EQ(datei->Write("X"), 0u);
-  }
-  EXPECT_EQ(T.Lies(u"neu.txt"), "abX");
+TEST_F(PlatformTest, DeleteDatei) {
+  T.Datei(u"weg.txt");
+  T.Ordner(u"ordner");
+  EXPECT_TRUE(S.DeleteDatei(P + u"weg.txt"));
+  EXPECT_EQ(S.DeleteDatei(P + u"weg.txt").Fehler(), WinFehler::FileNotFound);
+  EXPECT_EQ(S.DeleteDatei(P + u"ordner").Fehler(), WinFehler::AccessDenied);  // folders are not files
+  EXPECT_EQ(T.Baum(), (std::vector<std::u16string>{u"ordner/"}));
 }
 
-TEST_F(PlatformTest, CreateDateiEmptiesAnExistingFile) {
-  T.Datei(u"alt.txt", "viel alter inhalt");
-  uint32_t fehler = 99;
-  {
-    auto datei = S.CreateDatei(P + u"alt.txt", fehler);
-    ASSERT_TRUE(datei);
-    EXPECT_EQ(datei->Write("neu"), 0u);
-  }
-  EXPECT_EQ(T.Lies(u"alt.txt"), "neu");
+// --- The log's side file: held, replacing, removed; file identity ----------------------
+
+TEST_F(PlatformTest, OpenDateiExklusivHoldsAgainstEveryOther) {
+  T.Datei(u"s.neu", "alt");
+  auto datei = Halte(P + u"s.neu");
+  ASSERT_TRUE(datei);
+  EXPECT_EQ(datei->Lies().Oder("<fehlt>"), "alt");  // the content stays, and writes go to its end
+  EXPECT_TRUE(datei->Write("+neu"));
+  EXPECT_EQ(datei->Lies().Oder("<fehlt>"), "alt+neu");
+  EXPECT_TRUE(S.IsDateiGehalten(P + u"s.neu").Oder(false));
+  EXPECT_EQ(S.OpenDateiExklusiv(P + u"s.neu").Fehler(), WinFehler::SharingViolation);
+  datei.reset();
+  auto gehalten = S.IsDateiGehalten(P + u"s.neu");
+  ASSERT_TRUE(gehalten);
+  EXPECT_FALSE(*gehalten);
+  EXPECT_EQ(T.Lies(u"s.neu"), "alt+neu");
+  // A missing file is created; one that cannot be is reported.
+  auto neu = Halte(P + u"n.neu");
+  ASSERT_TRUE(neu);
+  EXPECT_TRUE(neu->Write("x"));
+  neu.reset();
+  EXPECT_EQ(T.Lies(u"n.neu"), "x");
+  EXPECT_EQ(S.IsDateiGehalten(P + u"fehlt.txt").Fehler(), WinFehler::FileNotFound);
 }
 
-TEST_F(PlatformTest, CreateDateiFailsWithItsCode) {
+TEST_F(PlatformTest, OpenDateiExklusivFailsWithItsCodeAndMakesNothing) {
   T.Ordner(u"ordner");
   const struct {
     std::u16string pfad;
@@ -460,51 +474,25 @@ TEST_F(PlatformTest, CreateDateiFailsWithItsCode) {
   };
   for (auto& f : faelle) {
     SCOPED_TRACE(U8(f.pfad));
-    uint32_t fehler = 0;
-    EXPECT_EQ(S.CreateDatei(f.pfad, fehler), nullptr);
-    EXPECT_EQ(fehler, f.code);
+    EXPECT_EQ(S.OpenDateiExklusiv(f.pfad).Fehler(), f.code);
   }
   EXPECT_EQ(T.Baum(), (std::vector<std::u16string>{u"ordner/"}));
 }
 
-TEST_F(PlatformTest, DeleteDatei) {
-  T.Datei(u"weg.txt");
-  T.Ordner(u"ordner");
-  EXPECT_TRUE(S.DeleteDatei(P + u"weg.txt"));
-  EXPECT_FALSE(S.DeleteDatei(P + u"weg.txt"));
-  EXPECT_FALSE(S.DeleteDatei(P + u"ordner"));  // folders are not files
-  EXPECT_EQ(T.Baum(), (std::vector<std::u16string>{u"ordner/"}));
-}
-
-// --- The log's side file: held, replacing, removed; file identity ----------------------
-
-TEST_F(PlatformTest, OpenDateiExklusivHoldsAgainstEveryOther) {
-  T.Datei(u"s.neu", "alt");
-  uint32_t fehler = 99;
-  auto datei = S.OpenDateiExklusiv(P + u"s.neu", fehler);
-  ASSERT_TRUE(datei);
-  EXPECT_EQ(fehler, 0u);
-  std::string inhalt;
-  EXPECT_EQ(datei->Lies(inhalt), 0u);
-  EXPECT_EQ(inhalt, "alt");  // the content stays, and writes go to its end
-  EXPECT_EQ(datei->Write("+neu"), 0u);
-  EXPECT_EQ(datei->Lies(inhalt), 0u);
-  EXPECT_EQ(inhalt, "alt+neu");
-  EXPECT_TRUE(S.IsDateiGehalten(P + u"s.neu"));
-  EXPECT_EQ(S.OpenDateiExklusiv(P + u"s.neu", fehler), nullptr);
-  EXPECT_EQ(fehler, WinFehler::SharingViolation);
-  datei.reset();
-  EXPECT_FALSE(S.IsDateiGehalten(P + u"s.neu"));
-  EXPECT_EQ(T.Lies(u"s.neu"), "alt+neu");
-  // A missing file is created; one that cannot be is reported.
-  auto neu = S.OpenDateiExklusiv(P + u"n.neu", fehler);
-  ASSERT_TRUE(neu);
-  EXPECT_EQ(neu->Write("x"), 0u);
-  neu.reset();
-  EXPECT_EQ(T.Lies(u"n.neu"), "x");
-  EXPECT_EQ(S.OpenDateiExklusiv(P + u"fehlt\\s.neu", fehler), nullptr);
-  EXPECT_EQ(fehler, WinFehler::PathNotFound);
-  EXPECT_FALSE(S.IsDateiGehalten(P + u"fehlt.txt"));
+// Bytes as they are (a NUL among them), an empty write, and a cut back to
+// a length from where the writes go on.
+TEST_F(PlatformTest, HeldFileWritesAppendsAndTruncates) {
+  {
+    auto datei = Halte(P + u"neu.txt");
+    ASSERT_TRUE(datei);
+    EXPECT_TRUE(datei->Write("abc"));
+    EXPECT_TRUE(datei->Write(std::string("d\0e", 3)));
+    EXPECT_TRUE(datei->Write(""));
+    EXPECT_EQ(datei->Lies().Oder("<fehlt>"), std::string("abcd\0e", 6));
+    EXPECT_TRUE(datei->Truncate(2));
+    EXPECT_TRUE(datei->Write("X"));
+  }
+  EXPECT_EQ(T.Lies(u"neu.txt"), "abX");
 }
 
 // The replace keeps the file open and held under its new name, over an
@@ -513,31 +501,27 @@ TEST_F(PlatformTest, ErsetzeTakesThePlaceAndStaysHeld) {
   for (std::u16string ziel : {u"r.log", u".versteckt.log", u"neu.log"}) {
     SCOPED_TRACE(U8(ziel));
     if (ziel != u"neu.log") T.Datei(ziel, "vorher");
-    uint32_t fehler = 99;
-    auto datei = S.OpenDateiExklusiv(P + ziel + u".neu", fehler);
+    auto datei = Halte(P + ziel + u".neu");
     ASSERT_TRUE(datei);
-    EXPECT_EQ(datei->Write("eins"), 0u);
-    EXPECT_EQ(datei->Ersetze(P + ziel), 0u);
+    EXPECT_TRUE(datei->Write("eins"));
+    EXPECT_TRUE(datei->Ersetze(P + ziel));
     EXPECT_FALSE(T.Existiert(ziel + u".neu"));
-    std::string inhalt;
-    EXPECT_EQ(datei->Lies(inhalt), 0u);
-    EXPECT_EQ(inhalt, "eins");
-    EXPECT_TRUE(S.IsDateiGehalten(P + ziel));
-    EXPECT_EQ(S.OpenDateiExklusiv(P + ziel, fehler), nullptr);
-    EXPECT_EQ(datei->Write("zwei"), 0u);
-    EXPECT_EQ(datei->Truncate(5), 0u);
+    EXPECT_EQ(datei->Lies().Oder("<fehlt>"), "eins");
+    EXPECT_TRUE(S.IsDateiGehalten(P + ziel).Oder(false));
+    EXPECT_FALSE(S.OpenDateiExklusiv(P + ziel));
+    EXPECT_TRUE(datei->Write("zwei"));
+    EXPECT_TRUE(datei->Truncate(5));
     datei.reset();
     EXPECT_EQ(T.Lies(ziel), "einsz");
-    EXPECT_FALSE(S.IsDateiGehalten(P + ziel));
+    EXPECT_FALSE(S.IsDateiGehalten(P + ziel).Oder(true));
   }
 }
 
 TEST_F(PlatformTest, LoescheRemovesTheHeldFile) {
-  uint32_t fehler = 99;
-  auto datei = S.OpenDateiExklusiv(P + u"weg.neu", fehler);
+  auto datei = Halte(P + u"weg.neu");
   ASSERT_TRUE(datei);
-  EXPECT_EQ(datei->Write("x"), 0u);
-  EXPECT_EQ(datei->Loesche(), 0u);
+  EXPECT_TRUE(datei->Write("x"));
+  EXPECT_TRUE(datei->Loesche());
   datei.reset();
   EXPECT_EQ(T.Baum(), std::vector<std::u16string>{});
 }
@@ -547,73 +531,97 @@ TEST_F(PlatformTest, IdentityFollowsTheFileNotThePath) {
   T.Datei(u"b.txt", "b");
   T.Ordner(u"o");
   T.Datei(u"o\\c.txt", "c");
-  TDateiIdentitaet a, a2, b, link;
-  ASSERT_TRUE(S.GetIdentitaet(P + u"a.txt", false, a));
-  ASSERT_TRUE(S.GetIdentitaet(P + u"o\\..\\a.txt", false, a2));
-  ASSERT_TRUE(S.GetIdentitaet(P + u"b.txt", false, b));
-  EXPECT_EQ(a, a2);
-  EXPECT_FALSE(a == b);
-  EXPECT_EQ(ExtractFileName(a.Pfad), u"a.txt");
+  auto a = S.GetIdentitaet(P + u"a.txt", false);
+  auto a2 = S.GetIdentitaet(P + u"o\\..\\a.txt", false);
+  auto b = S.GetIdentitaet(P + u"b.txt", false);
+  ASSERT_TRUE(a && a2 && b);
+  EXPECT_EQ(*a, *a2);
+  EXPECT_FALSE(*a == *b);
+  EXPECT_EQ(LetzterName(a->Pfad), u"a.txt");
   // A folder reached through a link (where the test can make one: the
   // Windows build under Wine cannot).
   std::error_code ec;
   fs::create_directory_symlink(T.Nativ(u"o"), T.Nativ(u"zu-o"), ec);
   if (!ec) {
-    TDateiIdentitaet c, c2, ziel;
-    ASSERT_TRUE(S.GetIdentitaet(P + u"o\\c.txt", false, c));
-    ASSERT_TRUE(S.GetIdentitaet(P + u"zu-o\\c.txt", false, c2));
-    EXPECT_EQ(c, c2);
-    ASSERT_TRUE(S.GetIdentitaet(P + u"zu-o", true, ziel));
-    EXPECT_EQ(ExtractFileName(ziel.Pfad), u"o");  // links resolved
+    auto c = S.GetIdentitaet(P + u"o\\c.txt", false);
+    auto c2 = S.GetIdentitaet(P + u"zu-o\\c.txt", false);
+    ASSERT_TRUE(c && c2);
+    EXPECT_EQ(*c, *c2);
+    auto ziel = S.GetIdentitaet(P + u"zu-o", true);
+    ASSERT_TRUE(ziel);
+    EXPECT_EQ(LetzterName(ziel->Pfad), u"o");  // links resolved
   }
   {
     TAktuellerOrdner hier(T.Nativ());
-    TDateiIdentitaet relativ;
-    ASSERT_TRUE(S.GetIdentitaet(u"a.txt", false, relativ));
-    EXPECT_EQ(relativ, a);
+    auto relativ = S.GetIdentitaet(u"a.txt", false);
+    ASSERT_TRUE(relativ);
+    EXPECT_EQ(*relativ, *a);
   }
-  EXPECT_FALSE(S.GetIdentitaet(P + u"fehlt.txt", false, link));
+  EXPECT_EQ(S.GetIdentitaet(P + u"fehlt.txt", false).Fehler(), WinFehler::FileNotFound);
 }
 
 // --- Drives and the process ------------------------------------------------------------
 
 TEST_F(PlatformTest, DriveSizes) {
-  EXPECT_GT(S.GetLaufwerkGroesse(P.substr(0, 3)), 0);
+  EXPECT_GT(S.GetLaufwerkGroesse(P.substr(0, 3)).Oder(-1), 0);
   {
     TAktuellerOrdner hier(T.Nativ());
-    EXPECT_GT(S.GetLaufwerkGroesse(u"\\"), 0);  // the current folder's drive
+    EXPECT_GT(S.GetLaufwerkGroesse(u"\\").Oder(-1), 0);  // the current folder's drive
   }
-  EXPECT_EQ(S.GetLaufwerkGroesse(u"Q:\\"), -1);  // no volume uses Q:
-  EXPECT_EQ(S.GetLaufwerkGroesse(u"\\\\kein-server\\share\\"), -1);
+  EXPECT_FALSE(S.GetLaufwerkGroesse(u"Q:\\"));  // no volume uses Q:
+  EXPECT_FALSE(S.GetLaufwerkGroesse(u"\\\\kein-server\\share\\"));
 }
 
 TEST_F(PlatformTest, ProgrammPfadNamesAnExistingFile) {
-  std::u16string programm = S.GetProgrammPfad();
+  std::u16string programm = Prozess.GetProgrammPfad();
   ASSERT_FALSE(programm.empty());
   EXPECT_EQ(Voll(programm), programm);
-  int64_t a = S.GetAttribute(programm, true);
+  int64_t a = Attribute(programm, true);
   ASSERT_NE(a, -1);
   EXPECT_EQ(a & faDirectory, 0);
 }
 
 TEST_F(PlatformTest, SetFehlermodusReturnsThePreviousMode) {
-  uint32_t alt = S.SetFehlermodus(SEM_FAILCRITICALERRORS_);
-  EXPECT_EQ(S.SetFehlermodus(alt), SEM_FAILCRITICALERRORS_);
+  uint32_t alt = Prozess.SetFehlermodus(SEM_FAILCRITICALERRORS_);
+  EXPECT_EQ(Prozess.SetFehlermodus(alt), SEM_FAILCRITICALERRORS_);
 }
 
 // --- Text ------------------------------------------------------------------------------
 
 TEST_F(PlatformTest, UpperCaseKeepsTheLength) {
   std::u16string text = u"abc xyz \u00e4\u00f6\u00fc \u00ff \u00df 123";
-  S.UpperCase(text);
+  Prozess.UpperCase(text);
   EXPECT_EQ(text, u"ABC XYZ \u00c4\u00d6\u00dc \u0178 \u00df 123");
 }
 
+// The code pages of rich-text files and list files: single- and double-byte
+// ones, the ISO and KOI8 ones, UTF-8; an unknown one is read as the Western
+// one.
 TEST_F(PlatformTest, DecodeCodepage) {
-  EXPECT_EQ(S.DecodeCodepage(1252, "\x80 \xE4"), u"\u20ac \u00e4");
-  EXPECT_EQ(S.DecodeCodepage(850, "\x84"), u"\u00e4");
-  EXPECT_EQ(S.DecodeCodepage(437, "\x81"), u"\u00fc");
-  EXPECT_EQ(S.DecodeCodepage(1251, "\xC0"), u"\u0410");
+  const struct {
+    uint32_t codepage;
+    std::string bytes;
+    std::u16string text;
+  } faelle[] = {
+      {1252, "\x80 \xE4", u"\u20ac \u00e4"},
+      {1252, "", u""},
+      {1250, "\x8A\xB9", u"\u0160\u0105"},
+      {1251, "\xC0", u"\u0410"},
+      {850, "\x84\x94", u"\u00e4\u00f6"},
+      {437, "\x81\x9B", u"\u00fc\u00a2"},
+      {932, "\x82\xA0\x83\x41", u"\u3042\u30a2"},
+      {936, "\xC4\xE3", u"\u4f60"},
+      {949, "\xB0\xA1", u"\uac00"},
+      {950, "\xA4\xA4", u"\u4e2d"},
+      {65001, "\xC3\xA4", u"\u00e4"},
+      {28592, "\xA9", u"\u0160"},
+      {20866, "\xC1", u"\u0430"},
+      {12345, "\x80\xE4", u"\u20ac\u00e4"},
+  };
+  for (auto& f : faelle) {
+    SCOPED_TRACE(f.codepage);
+    EXPECT_EQ(Prozess.DecodeCodepage(f.codepage, f.bytes), f.text);
+  }
 }
 
 }  // namespace

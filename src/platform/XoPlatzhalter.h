@@ -33,6 +33,9 @@ bool PasstMitSternen(size_t elemente, size_t zeichen, TIstStern istStern, TPasst
   return e == elemente;
 }
 
+// Does the name hold a "*" or "?"?
+inline bool HatPlatzhalter(std::u16string_view name) { return name.find_first_of(u"*?") != std::u16string_view::npos; }
+
 // "*" and "?" as a folder listing takes them, nothing else special; ASCII
 // letters alike in either case unless grossKleinEgal is false.
 bool PasstPlatzhalter(std::u16string_view name, std::u16string_view muster, bool grossKleinEgal = true);

@@ -1,6 +1,6 @@
 #include "platform/XoUnicode.h"
 
-bool IstUtf8Abgeschnitten(std::string_view text, size_t i) {
+bool IsUtf8Abgeschnitten(std::string_view text, size_t i) {
   const auto b0 = static_cast<unsigned char>(text[i]);
   const size_t n = b0 >= 0xF0 && b0 <= 0xF4 ? 4 : b0 >= 0xE0 && b0 <= 0xEF ? 3 : b0 >= 0xC2 && b0 <= 0xDF ? 2 : 1;
   if (n == 1 || text.size() - i >= n) return false;
@@ -27,7 +27,7 @@ std::string U16ToUtf8(std::u16string_view text) {
   for (size_t i = 0; i < text.size();) {
     char32_t c;
     i += LiesUtf16(text, i, c);
-    HaengeUtf8An(s, IstSurrogat(c) ? U'\uFFFD' : c);
+    HaengeUtf8An(s, IsSurrogat(c) ? U'\uFFFD' : c);
   }
   return s;
 }

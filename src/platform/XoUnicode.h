@@ -44,7 +44,7 @@ inline size_t LiesUtf8(std::string_view text, size_t i, char32_t& zeichen) {
 // Do the bytes from text[i] on begin a sequence whose last bytes have not
 // come yet: a lead byte of a longer sequence (C2 to F4) and only
 // continuation bytes after it, fewer than it announces?
-bool IstUtf8Abgeschnitten(std::string_view text, size_t i);
+bool IsUtf8Abgeschnitten(std::string_view text, size_t i);
 
 // The character at text[i] and the number of code units it takes: 2 for a
 // surrogate pair, else 1 (a lone surrogate half is returned as itself).
@@ -58,7 +58,7 @@ inline size_t LiesUtf16(std::u16string_view text, size_t i, char32_t& zeichen) {
   return 1;
 }
 
-inline bool IstSurrogat(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+inline bool IsSurrogat(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
 // Writes the UTF-8 bytes of the character at aus (room for 4) and returns
 // the place behind them. A surrogate half is written as its 3 bytes.

@@ -93,7 +93,7 @@ TEST(Unicode, StepsReportInvalidAndCutOffSequences) {
     if (f.Laenge) {
       EXPECT_EQ(c, f.Zeichen);
     }
-    EXPECT_EQ(IstUtf8Abgeschnitten(f.Ein, 0), f.Abgeschnitten);
+    EXPECT_EQ(IsUtf8Abgeschnitten(f.Ein, 0), f.Abgeschnitten);
   }
 }
 

@@ -170,7 +170,7 @@ size_t LiesUtf8Taste(std::string_view p, bool vollstaendig, std::vector<TEingabe
   char32_t c;
   const size_t n = LiesUtf8(p, 0, c);
   if (n == 0) {
-    if (!vollstaendig && IstUtf8Abgeschnitten(p, 0)) return 0;
+    if (!vollstaendig && IsUtf8Abgeschnitten(p, 0)) return 0;
     ereignisse.push_back(Taste(0, static_cast<char16_t>(0xF000 + static_cast<unsigned char>(p[0]))));
     return 1;
   }

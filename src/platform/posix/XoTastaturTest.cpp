@@ -67,7 +67,7 @@ TEST(Tastatur, BytesBecomeKeyEvents) {
     auto ereignisse = Tasten(f.bytes, ohneWarten);
     ASSERT_EQ(ereignisse.size(), f.tasten.size());
     for (size_t i = 0; i < ereignisse.size(); ++i) {
-      EXPECT_TRUE(ereignisse[i].IstTaste);
+      EXPECT_TRUE(ereignisse[i].IsTaste);
       EXPECT_TRUE(ereignisse[i].TasteUnten);
       EXPECT_EQ(ereignisse[i].VirtualKey, f.tasten[i].vk) << i;
       EXPECT_EQ(ereignisse[i].Zeichen, f.tasten[i].zeichen) << i;

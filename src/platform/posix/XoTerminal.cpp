@@ -96,32 +96,32 @@ void TTerminal::SetzeTastenModus() {
   SetzeRohmodus();
 }
 
-bool TTerminal::IstTerminal() const { return isatty(FFd) && ImVordergrund(FFd); }
+bool TTerminal::IsTerminal() const { return isatty(FFd) && ImVordergrund(FFd); }
 
-int TTerminal::Anzahl() {
-  if (!IstTerminal()) return -1;
+TOder<uint32_t> TTerminal::Anzahl() {
+  if (!IsTerminal()) return Fehlschlag(WinFehler::InvalidHandle);
   if (FFd == STDIN_FILENO) SetzeTastenModus();
   Fuelle(0);
   Zerlege(false);
   // A sequence not yet complete gives at least one key.
-  return static_cast<int>(FEreignisse.size()) + (FPuffer.empty() ? 0 : 1);
+  return static_cast<uint32_t>(FEreignisse.size() + (FPuffer.empty() ? 0 : 1));
 }
 
-bool TTerminal::Lies(TEingabeEreignis& ereignis) {
-  if (!IstTerminal()) return false;
+TOder<TEingabeEreignis> TTerminal::Lies() {
+  if (!IsTerminal()) return Fehlschlag(WinFehler::InvalidHandle);
   if (FFd == STDIN_FILENO) SetzeTastenModus();
   while (FEreignisse.empty()) {
     Zerlege(false);
     if (!FEreignisse.empty()) break;
     if (FPuffer.empty()) {
-      if (!Fuelle(-1)) return false;
+      if (!Fuelle(-1)) return Fehlschlag(WinFehler::InvalidHandle);
     } else if (!Fuelle(SequenzWartezeitMs)) {
       Zerlege(true);  // nothing more came: the bytes so far are the key
     }
   }
-  ereignis = FEreignisse.front();
+  TEingabeEreignis ereignis = FEreignisse.front();
   FEreignisse.pop_front();
-  return true;
+  return ereignis;
 }
 
 bool TTerminal::Fuelle(int wartezeitMs) {

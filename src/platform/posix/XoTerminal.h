@@ -13,12 +13,13 @@ class TTerminal {
   explicit TTerminal(int fd) : FFd(fd) {}
 
   // A terminal that this process may read (not as a background job).
-  bool IstTerminal() const;
+  bool IsTerminal() const;
   // Keys waiting (what can be read without waiting is read and parsed; an
-  // unfinished sequence counts 1); -1 without a terminal.
-  int Anzahl();
-  // Waits for the next key; false without a terminal or at its end.
-  bool Lies(TEingabeEreignis& ereignis);
+  // unfinished sequence counts 1). Without a terminal there is no console:
+  // InvalidHandle, as Windows says for a handle that is none.
+  TOder<uint32_t> Anzahl();
+  // Waits for the next key; InvalidHandle without a terminal or at its end.
+  TOder<TEingabeEreignis> Lies();
 
   // Non-canonical input without echo on the process's standard input, undone
   // at exit and on SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT (an error that

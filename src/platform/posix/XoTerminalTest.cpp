@@ -13,23 +13,25 @@
 
 namespace {
 
-// The platform's system with its keyboard read from a pseudo-terminal, so
+// The platform's console with its keyboard read from a pseudo-terminal, so
 // that the console service's key functions run on the backend's reader.
+// While it lives it is the console in force.
 class TPtyTastatur : public TKonsolenWeiterleitung {
  public:
-  TPtyTastatur() : TKonsolenWeiterleitung(PlatformSystem()), Tastatur(Pty.Slave) {
+  TPtyTastatur() : TKonsolenWeiterleitung(PlatformKonsole()), Tastatur(Pty.Slave), Wahl(this, nullptr, nullptr) {
     struct termios t;
     tcgetattr(Pty.Slave, &t);
     cfmakeraw(&t);  // as the backend sets the terminal of standard input
     tcsetattr(Pty.Slave, TCSANOW, &t);
-    SetKonsolenSystem(this);
   }
-  ~TPtyTastatur() override { SetKonsolenSystem(nullptr); }
-  int GetEreignisAnzahl() override { return Tastatur.Anzahl(); }
-  bool ReadEreignis(TEingabeEreignis& e) override { return Tastatur.Lies(e); }
+  TOder<uint32_t> GetEreignisAnzahl() override { return Tastatur.Anzahl(); }
+  TOder<TEingabeEreignis> ReadEreignis() override { return Tastatur.Lies(); }
+  // The keys still queued.
+  uint32_t Anzahl() { return GetEreignisAnzahl().Oder(99); }
 
   TPty Pty;
   TTerminal Tastatur;
+  TSystemWahl Wahl;
 };
 
 TEST(Terminal, EscIsFoundBehindOtherKeys) {
@@ -37,15 +39,15 @@ TEST(Terminal, EscIsFoundBehindOtherKeys) {
   EXPECT_FALSE(IsEscGedrueckt());  // nothing typed: no wait
   t.Pty.Tippe("a\x1B[Ab\x1B");
   EXPECT_TRUE(IsEscGedrueckt());
-  EXPECT_EQ(t.GetEreignisAnzahl(), 0);
+  EXPECT_EQ(t.Anzahl(), 0u);
   t.Pty.Tippe("x\x1B[Dy");
   EXPECT_FALSE(IsEscGedrueckt());  // an arrow key is no Esc
-  EXPECT_EQ(t.GetEreignisAnzahl(), 0);
+  EXPECT_EQ(t.Anzahl(), 0u);
   t.Pty.Tippe("\x1B\x1B");
   EXPECT_TRUE(IsEscGedrueckt());
-  EXPECT_EQ(t.GetEreignisAnzahl(), 1);  // the second Esc stays queued
+  EXPECT_EQ(t.Anzahl(), 1u);  // the second Esc stays queued
   EXPECT_TRUE(IsEscGedrueckt());
-  EXPECT_EQ(t.GetEreignisAnzahl(), 0);
+  EXPECT_EQ(t.Anzahl(), 0u);
 }
 
 TEST(Terminal, WaitTasteTakesTheNextCharacter) {
@@ -70,13 +72,12 @@ TEST(Terminal, NoTerminalNoEvents) {
   TRohr rohr;
   (void)!write(rohr.Fd[1], "abc", 3);
   TTerminal keinTerminal(rohr.Fd[0]);
-  TEingabeEreignis e;
-  EXPECT_EQ(keinTerminal.Anzahl(), -1);
-  EXPECT_FALSE(keinTerminal.Lies(e));
+  EXPECT_EQ(keinTerminal.Anzahl().Fehler(), WinFehler::InvalidHandle);
+  EXPECT_EQ(keinTerminal.Lies().Fehler(), WinFehler::InvalidHandle);
 
   TUmleitung eingabe(STDIN_FILENO, rohr.Fd[0]);
-  EXPECT_EQ(PlatformSystem().GetEreignisAnzahl(), -1);
-  EXPECT_FALSE(PlatformSystem().ReadEreignis(e));
+  EXPECT_EQ(PlatformKonsole().GetEreignisAnzahl().Fehler(), WinFehler::InvalidHandle);
+  EXPECT_EQ(PlatformKonsole().ReadEreignis().Fehler(), WinFehler::InvalidHandle);
 }
 
 // Runs the body in a child process whose standard input is the terminal;
@@ -95,14 +96,14 @@ int MitTerminalAlsEingabe(TPty& pty, F koerper) {
   return status;
 }
 
-bool IstKanonisch(int fd) {
+bool IsKanonisch(int fd) {
   struct termios t;
   tcgetattr(fd, &t);
   return (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
 }
 
 // Non-canonical, no echo, Ctrl+C still a signal.
-bool IstTastenModus(int fd) {
+bool IsTastenModus(int fd) {
   struct termios t;
   tcgetattr(fd, &t);
   return !(t.c_lflag & ICANON) && !(t.c_lflag & ECHO) && (t.c_lflag & ISIG);
@@ -116,10 +117,10 @@ TEST(Terminal, ModeIsRestoredOnEveryWayOut) {
   for (auto& f : faelle) {
     SCOPED_TRACE(f.name);
     TPty pty;
-    ASSERT_TRUE(IstKanonisch(pty.Slave));
+    ASSERT_TRUE(IsKanonisch(pty.Slave));
     int status = MitTerminalAlsEingabe(pty, [&] {
       TTerminal::SetzeTastenModus();
-      if (!IstTastenModus(STDIN_FILENO)) _exit(1);
+      if (!IsTastenModus(STDIN_FILENO)) _exit(1);
       if (f.signal) raise(f.signal);
       exit(0);
     });
@@ -130,7 +131,7 @@ TEST(Terminal, ModeIsRestoredOnEveryWayOut) {
       ASSERT_TRUE(WIFEXITED(status));
       EXPECT_EQ(WEXITSTATUS(status), 0);
     }
-    EXPECT_TRUE(IstKanonisch(pty.Slave));
+    EXPECT_TRUE(IsKanonisch(pty.Slave));
   }
 }
 
@@ -139,15 +140,17 @@ TEST(Terminal, KeysReachTheBackendThroughStandardInput) {
   pty.Tippe("\x1B[Ax");
   int status = MitTerminalAlsEingabe(pty, [] {
     InitPlatform(0, nullptr);
-    TEingabeEreignis pfeil, x;
-    bool ok = IstTastenModus(STDIN_FILENO) && PlatformSystem().GetEreignisAnzahl() == 2 &&
-              PlatformSystem().ReadEreignis(pfeil) && pfeil.VirtualKey == 0x26 &&
-              PlatformSystem().ReadEreignis(x) && x.Zeichen == u'x' && PlatformSystem().GetEreignisAnzahl() == 0;
+    TKonsolenSystem& konsole = PlatformKonsole();
+    bool ok = IsTastenModus(STDIN_FILENO) && konsole.GetEreignisAnzahl().Oder(0) == 2;
+    auto pfeil = konsole.ReadEreignis();
+    ok = ok && pfeil && pfeil->VirtualKey == 0x26;
+    auto x = konsole.ReadEreignis();
+    ok = ok && x && x->Zeichen == u'x' && konsole.GetEreignisAnzahl().Oder(99) == 0;
     exit(ok ? 0 : 1);
   });
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_TRUE(IstKanonisch(pty.Slave));
+  EXPECT_TRUE(IsKanonisch(pty.Slave));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace {
 
 constexpr char16_t Abbild = 0xF000;  // U+F000 + code: the mapped form
 
-bool IstAbbild(char32_t c) { return c >= 0xF000 && c <= 0xF0FF; }
+bool IsAbbild(char32_t c) { return c >= 0xF000 && c <= 0xF0FF; }
 
 // Decodes UTF-8; invalid bytes and the raw bytes of characters in
 // U+F000..U+F0FF become U+F000 + byte; with namen also the characters that
@@ -21,12 +21,12 @@ void Dekodiere(std::string_view s, bool namen, std::u16string& aus) {
   for (size_t i = 0; i < s.size();) {
     char32_t c;
     size_t n = LiesUtf8(s, i, c);
-    if (n == 0 || IstAbbild(c)) {
+    if (n == 0 || IsAbbild(c)) {
       for (size_t k = 0; k < (n ? n : 1); ++k) aus += static_cast<char16_t>(Abbild + static_cast<unsigned char>(s[i + k]));
       i += n ? n : 1;
       continue;
     }
-    if (namen && c < 0x80 && IstVerbotenesZeichen(static_cast<char16_t>(c))) c += Abbild;
+    if (namen && c < 0x80 && IsVerbotenesZeichen(static_cast<char16_t>(c))) c += Abbild;
     HaengeUtf16An(aus, c);
     i += n;
   }
@@ -51,14 +51,14 @@ std::vector<std::u16string_view> Teile(std::u16string_view pfad) {
   return teile;
 }
 
-bool IstLaufwerk(std::u16string_view p) {
+bool IsLaufwerk(std::u16string_view p) {
   return p.size() >= 2 && p[1] == u':' && ((p[0] >= u'A' && p[0] <= u'Z') || (p[0] >= u'a' && p[0] <= u'z'));
 }
 
 // The length of the prefix that ".." never climbs above: "X:\" or
 // "\\server\share\" (the whole text when it is shorter).
 size_t Wurzellaenge(std::u16string_view p) {
-  if (IstLaufwerk(p)) return 3;
+  if (IsLaufwerk(p)) return 3;
   size_t i = 2, teile = 0;
   while (i < p.size()) {
     if (p[i] == u'\\' && ++teile == 2) return i + 1;
@@ -90,24 +90,9 @@ std::u16string Normalisiere(std::u16string_view wurzel, std::u16string_view rest
   return aus;
 }
 
-bool IstNormal(std::u16string_view p) {
-  if (!IstLaufwerk(p) || p.size() < 3 || p[2] != u'\\') return false;
-  size_t anfang = 3;
-  for (size_t i = 3; i <= p.size(); ++i) {
-    if (i < p.size() && p[i] != u'\\') {
-      if (p[i] == u'/') return false;
-      continue;
-    }
-    std::u16string_view teil = p.substr(anfang, i - anfang);
-    if ((teil.empty() && i < p.size()) || teil == u"." || teil == u"..") return false;
-    anfang = i + 1;
-  }
-  return true;
-}
-
 }  // namespace
 
-bool IstVerbotenesZeichen(char16_t c) {
+bool IsVerbotenesZeichen(char16_t c) {
   switch (c) {
     case u'\\':
     case u':':
@@ -131,14 +116,14 @@ bool HaengeNameAn(std::u16string_view name, std::string& nativ) {
   auto byte = [&](char32_t b) { *aus++ = static_cast<char>(b); };
   for (size_t i = 0; i < name.size(); ++i) {
     char16_t c = name[i];
-    if (c >= 0x20 && c < 0x80 && !IstVerbotenesZeichen(c)) {
+    if (c >= 0x20 && c < 0x80 && !IsVerbotenesZeichen(c)) {
       byte(c);  // plain ASCII, most of every path: itself, byte for byte
       continue;
     }
-    if (c == 0 || IstVerbotenesZeichen(c)) return false;
-    if (IstAbbild(c)) {
+    if (c == 0 || IsVerbotenesZeichen(c)) return false;
+    if (IsAbbild(c)) {
       char16_t code = c - Abbild;
-      if (code >= 0x80 || (code && IstVerbotenesZeichen(code))) {
+      if (code >= 0x80 || (code && IsVerbotenesZeichen(code))) {
         byte(code);
         continue;
       }
@@ -181,11 +166,24 @@ std::u16string PfadAusNativ(std::string_view pfad) {
   return aus;
 }
 
-bool IstVollUndNormal(std::u16string_view pfad) { return IstNormal(pfad); }
+bool IsVollUndNormal(std::u16string_view p) {
+  if (!IsLaufwerk(p) || p.size() < 3 || p[2] != u'\\') return false;
+  size_t anfang = 3;
+  for (size_t i = 3; i <= p.size(); ++i) {
+    if (i < p.size() && p[i] != u'\\') {
+      if (p[i] == u'/') return false;
+      continue;
+    }
+    std::u16string_view teil = p.substr(anfang, i - anfang);
+    if ((teil.empty() && i < p.size()) || teil == u"." || teil == u"..") return false;
+    anfang = i + 1;
+  }
+  return true;
+}
 
 std::u16string VollerPfad(std::u16string_view eingabe, std::u16string_view aktuell) {
   if (eingabe.empty()) return {};
-  if (IstNormal(eingabe)) return std::u16string(eingabe);  // full paths, as the program passes them
+  if (IsVollUndNormal(eingabe)) return std::u16string(eingabe);  // full paths, as the program passes them
   std::u16string p(eingabe);
   for (auto& c : p)
     if (c == u'/') c = u'\\';
@@ -196,11 +194,11 @@ std::u16string VollerPfad(std::u16string_view eingabe, std::u16string_view aktue
   }
   std::u16string_view rest = p;
   std::u16string basis;  // the path the rest is relative to
-  if (IstLaufwerk(p) && p.size() >= 3 && p[2] == u'\\') {
+  if (IsLaufwerk(p) && p.size() >= 3 && p[2] == u'\\') {
     return Normalisiere(std::u16string_view(p).substr(0, 3), rest.substr(3));
   }
-  if (IstLaufwerk(p)) {
-    bool eigenes = IstLaufwerk(aktuell) && UpCaseAscii(aktuell[0]) == UpCaseAscii(p[0]);
+  if (IsLaufwerk(p)) {
+    bool eigenes = IsLaufwerk(aktuell) && UpCaseAscii(aktuell[0]) == UpCaseAscii(p[0]);
     basis = eigenes ? std::u16string(aktuell) : p.substr(0, 2) + u"\\";
     rest = rest.substr(2);
   } else if (p[0] == u'\\') {
@@ -214,10 +212,10 @@ std::u16string VollerPfad(std::u16string_view eingabe, std::u16string_view aktue
   return Normalisiere(std::u16string_view(basis).substr(0, w), ganz);
 }
 
-bool IstRelativ(std::u16string_view pfad) {
+bool IsRelativ(std::u16string_view pfad) {
   auto trenner = [](char16_t c) { return c == u'\\' || c == u'/'; };
   if (pfad.size() >= 2 && trenner(pfad[0]) && trenner(pfad[1])) return false;
-  return !(IstLaufwerk(pfad) && pfad.size() >= 3 && trenner(pfad[2]));
+  return !(IsLaufwerk(pfad) && pfad.size() >= 3 && trenner(pfad[2]));
 }
 
 bool PfadZuNativ(std::u16string_view pfad, std::string& nativ, uint32_t& fehler) {
@@ -226,7 +224,7 @@ bool PfadZuNativ(std::u16string_view pfad, std::string& nativ, uint32_t& fehler)
     fehler = WinFehler::BadNetpath;
     return false;
   }
-  if (!IstLaufwerk(pfad) || UpCaseAscii(pfad[0]) != u'Z' || (pfad.size() > 2 && pfad[2] != u'\\')) {
+  if (!IsLaufwerk(pfad) || UpCaseAscii(pfad[0]) != u'Z' || (pfad.size() > 2 && pfad[2] != u'\\')) {
     fehler = WinFehler::PathNotFound;
     return false;
   }

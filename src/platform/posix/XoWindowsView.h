@@ -23,7 +23,7 @@ bool NameZuNativ(std::u16string_view name, std::string& nativ);
 // that Windows refuses in names.
 bool HaengeNameAn(std::u16string_view name, std::string& nativ);
 // Does the name hold a character that Windows refuses in names?
-bool IstVerbotenesZeichen(char16_t c);
+bool IsVerbotenesZeichen(char16_t c);
 
 // An absolute native path ("/tmp/a") in the Windows view ("Z:\tmp\a").
 std::u16string PfadAusNativ(std::string_view pfad);
@@ -34,9 +34,9 @@ std::u16string VollerPfad(std::u16string_view pfad, std::u16string_view aktuell)
 // Is the path full and normal already: "X:\" and names joined by single "\"
 // (a last "\" allowed), none of them "." or "..", no "/"? Expansion gives
 // such a path back unchanged.
-bool IstVollUndNormal(std::u16string_view pfad);
+bool IsVollUndNormal(std::u16string_view pfad);
 // Does the expansion of the path depend on the current folder?
-bool IstRelativ(std::u16string_view pfad);
+bool IsRelativ(std::u16string_view pfad);
 // A full Windows path as a native path. Fails with the Win32 error code for
 // a drive that is not ready or a network path (fehler PathNotFound or
 // BadNetpath) and for a name that Windows refuses (InvalidName).

@@ -60,7 +60,7 @@ TEST(WindowsView, VollerPfad) {
     SCOPED_TRACE(U8(f.ein));
     EXPECT_EQ(U8(VollerPfad(f.ein, aktuell)), U8(f.aus));
     bool voll = f.ein.size() >= 3 && f.ein[1] == u':' && f.ein[2] == u'\\';
-    EXPECT_EQ(IstVollUndNormal(f.ein), voll && f.ein == f.aus);
+    EXPECT_EQ(IsVollUndNormal(f.ein), voll && f.ein == f.aus);
   }
   EXPECT_EQ(U8(VollerPfad(u"x", u"Z:\\")), "Z:\\x");
 }
@@ -149,7 +149,7 @@ TEST(WindowsView, EveryNativeNameRoundTrips) {
       name += static_cast<char>(b == '/' ? 'x' : b);
     }
     std::u16string ansicht = NameAusNativ(name);
-    for (char16_t c : ansicht) ASSERT_FALSE(IstVerbotenesZeichen(c)) << Hex(name);
+    for (char16_t c : ansicht) ASSERT_FALSE(IsVerbotenesZeichen(c)) << Hex(name);
     std::string zurueck;
     ASSERT_TRUE(NameZuNativ(ansicht, zurueck)) << Hex(name);
     ASSERT_EQ(Hex(zurueck), Hex(name));
@@ -175,7 +175,7 @@ TEST(WindowsView, PfadAusNativ) {
 // keep their bytes when the program renames them away and back.
 TEST(WindowsView, OddNamesSurviveARealRename) {
   TTempOrdner t;
-  TSystem& s = PlatformSystem();
+  TDateiSystem& s = PlatformDatei();
   const std::string namen[] = {"caf\xE9.txt", "a:b?c.txt", "\xEF\x81\x81.txt", "tab\tname", "\xFF\xFE"};
   for (auto& name : namen) {
     SCOPED_TRACE(Hex(name));
@@ -184,17 +184,17 @@ TEST(WindowsView, OddNamesSurviveARealRename) {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(write(fd, "x", 1), 1);
     close(fd);
-    std::vector<TVerzeichnisEintrag> liste;
-    uint32_t fehler;
-    ASSERT_TRUE(s.ListEintraege(t.Pfad() + u"*", liste, fehler));
     std::u16string gelistet;
-    for (auto& e : liste)
+    ASSERT_TRUE(s.ListEintraege(t.Pfad() + u"*", [&](const TVerzeichnisEintrag& e) {
       if (e.Name != u"." && e.Name != u"..") gelistet = e.Name;
+    }));
     ASSERT_EQ(gelistet, NameAusNativ(name));
-    EXPECT_EQ(s.GetAttribute(t.Pfad() + gelistet, true), faNormal);
-    ASSERT_TRUE(s.MoveEintrag(t.Pfad() + gelistet, t.Pfad() + u"neu", &fehler)) << fehler;
+    EXPECT_EQ(s.GetAttribute(t.Pfad() + gelistet, true).Oder(0), faNormal);
+    TErgebnis hin = s.MoveEintrag(t.Pfad() + gelistet, t.Pfad() + u"neu");
+    ASSERT_TRUE(hin) << hin.Fehler();
     EXPECT_EQ(t.Baum(), std::vector<std::u16string>{u"neu"});
-    ASSERT_TRUE(s.MoveEintrag(t.Pfad() + u"neu", t.Pfad() + gelistet, &fehler)) << fehler;
+    TErgebnis zurueck = s.MoveEintrag(t.Pfad() + u"neu", t.Pfad() + gelistet);
+    ASSERT_TRUE(zurueck) << zurueck.Fehler();
     struct stat st;
     EXPECT_EQ(lstat(nativ.c_str(), &st), 0);
     ASSERT_EQ(unlink(nativ.c_str()), 0);

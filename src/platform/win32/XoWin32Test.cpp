@@ -9,20 +9,53 @@
 #include <algorithm>
 #include <map>
 
-#include "XoFakeSystem.h"
 #include "XoTestHilfen.h"
 #include "platform/XoPlatform.h"
-#include "program/XoLaufdaten.h"
-#include "rename/XoRename.h"
-#include "replace/XoTextDatei.h"
-#include "rename/XoScan.h"
-#include "system/XoHilfen.h"
+#include "platform/XoUnicode.h"
 
 namespace {
 
-TSystem& S() { return PlatformSystem(); }
+TKonsolenSystem& Konsole() { return PlatformKonsole(); }
+TProzessSystem& Prozess() { return PlatformProzess(); }
+TDateiSystem& Datei() { return PlatformDatei(); }
 
 const wchar_t* W(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+
+// The text in the ANSI code page, by the system's own conversion.
+std::string Ansi(const std::u16string& text) {
+  if (text.empty()) return {};
+  int n = WideCharToMultiByte(CP_ACP, 0, W(text), int(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string bytes(size_t(n), '\0');
+  WideCharToMultiByte(CP_ACP, 0, W(text), int(text.size()), bytes.data(), n, nullptr, nullptr);
+  return bytes;
+}
+
+std::u16string Gross(std::u16string text) {
+  for (auto& c : text) c = UpCaseAscii(c);
+  return text;
+}
+
+// The attribute flags, or -1 when they cannot be read.
+int64_t Attribute(const std::u16string& pfad, bool linkFolgen) {
+  auto a = Datei().GetAttribute(pfad, linkFolgen);
+  return a ? int64_t(*a) : -1;
+}
+
+std::vector<TVerzeichnisEintrag> Liste(const std::u16string& suchpfad) {
+  std::vector<TVerzeichnisEintrag> eintraege;
+  TErgebnis e = Datei().ListEintraege(suchpfad, [&](const TVerzeichnisEintrag& e) { eintraege.push_back(e); });
+  EXPECT_TRUE(e) << U8(suchpfad) << " fehler " << e.Fehler();
+  return eintraege;
+}
+
+// The whole file as the program reads it; the code when that fails.
+TOder<std::string> LiesGanz(const std::u16string& pfad) {
+  auto datei = Datei().OpenLeseDatei(pfad);
+  if (!datei) return Fehlschlag(datei.Fehler());
+  std::string inhalt;
+  if (TErgebnis e = (*datei)->Lies(0, (*datei)->Groesse(), inhalt); !e) return Fehlschlag(e.Fehler());
+  return inhalt;
+}
 
 // Puts another handle in place of a standard handle for the length of a test.
 class TStdUmleitung {
@@ -120,14 +153,14 @@ TEST(Win32Konsole, RedirectedOutputComesAtOnceInTheAnsiCodePageWithoutBom) {
   ASSERT_NE(datei, INVALID_HANDLE_VALUE);
   {
     TStdUmleitung umleitung(STD_OUTPUT_HANDLE, datei);
-    EXPECT_EQ(S().WriteAusgabe(u"abc\r\n"), 0u);
+    EXPECT_TRUE(Konsole().WriteAusgabe(u"abc\r\n"));
     EXPECT_EQ(Dateigroesse(datei), 5) << "written at once, not buffered";
-    EXPECT_EQ(S().WriteAusgabe(u""), 0u);
-    EXPECT_EQ(S().WriteAusgabe(u"\u00e4\u20ac"), 0u);
+    EXPECT_TRUE(Konsole().WriteAusgabe(u""));
+    EXPECT_TRUE(Konsole().WriteAusgabe(u"\u00e4\u20ac"));
   }
   CloseHandle(datei);
   std::string inhalt = tmp.Lies(u"aus.txt");
-  EXPECT_EQ(inhalt, "abc\r\n" + S().EncodeAnsi(u"\u00e4\u20ac"));
+  EXPECT_EQ(inhalt, "abc\r\n" + Ansi(u"\u00e4\u20ac"));
   if (GetACP() == 1252) {
     EXPECT_EQ(inhalt, "abc\r\n\xE4\x80");
   }
@@ -139,7 +172,7 @@ TEST(Win32Konsole, ClosedPipeGivesAnErrorCode) {
   CloseHandle(lesen);
   {
     TStdUmleitung umleitung(STD_OUTPUT_HANDLE, schreiben);
-    EXPECT_NE(S().WriteAusgabe(u"x"), 0u);
+    EXPECT_NE(Konsole().WriteAusgabe(u"x").Fehler(), 0u);
   }
   CloseHandle(schreiben);
 }
@@ -150,15 +183,12 @@ TEST(Win32Konsole, WithoutConsoleNothingIsMeasuredAndNothingWaits) {
   {
     TStdUmleitung ein(STD_INPUT_HANDLE, lesen);
     TStdUmleitung aus(STD_OUTPUT_HANDLE, schreiben);
-    TKonsolenInfo info;
-    EXPECT_FALSE(S().GetKonsolenInfo(info));
-    uint32_t modus = 0;
-    EXPECT_FALSE(S().GetKonsolenModus(TKanal::Eingabe, modus));
-    EXPECT_FALSE(S().GetKonsolenModus(TKanal::Ausgabe, modus));
-    EXPECT_FALSE(S().SetKonsolenModus(TKanal::Ausgabe, 1));
-    EXPECT_EQ(S().GetEreignisAnzahl(), -1);
-    TEingabeEreignis e;
-    EXPECT_FALSE(S().ReadEreignis(e)) << "a pipe is no console: the read must fail, not wait";
+    EXPECT_FALSE(Konsole().GetKonsolenInfo());
+    EXPECT_FALSE(Konsole().GetKonsolenModus(TKanal::Eingabe));
+    EXPECT_FALSE(Konsole().GetKonsolenModus(TKanal::Ausgabe));
+    EXPECT_FALSE(Konsole().SetKonsolenModus(TKanal::Ausgabe, 1));
+    EXPECT_FALSE(Konsole().GetEreignisAnzahl());
+    EXPECT_FALSE(Konsole().ReadEreignis()) << "a pipe is no console: the read must fail, not wait";
   }
   CloseHandle(lesen);
   CloseHandle(schreiben);
@@ -167,25 +197,25 @@ TEST(Win32Konsole, WithoutConsoleNothingIsMeasuredAndNothingWaits) {
 // --- Process -------------------------------------------------------------------------
 
 TEST(Win32Prozess, ProgrammPfadAndCommandLine) {
-  std::u16string pfad = S().GetProgrammPfad();
-  EXPECT_TRUE(UpperCase(pfad).ends_with(u"\\UMBENENNER_TESTS.EXE")) << U8(pfad);
-  EXPECT_TRUE(FileExists(pfad));
-  TArgumente argumente = S().GetArgumente();
-  EXPECT_TRUE(argumente.IstZeile);
-  EXPECT_NE(UpperCase(argumente.Zeile).find(u"UMBENENNER_TESTS"), std::u16string::npos);
+  std::u16string pfad = Prozess().GetProgrammPfad();
+  EXPECT_TRUE(Gross(pfad).ends_with(u"\\UMBENENNER_TESTS.EXE")) << U8(pfad);
+  EXPECT_EQ(Attribute(pfad, true) & faDirectory, 0);
+  TArgumente argumente = Prozess().GetArgumente();
+  EXPECT_TRUE(argumente.IsZeile);
+  EXPECT_NE(Gross(argumente.Zeile).find(u"UMBENENNER_TESTS"), std::u16string::npos);
   EXPECT_TRUE(argumente.Liste.empty());
 }
 
 TEST(Win32Prozess, FehlermodusReturnsThePreviousMode) {
-  uint32_t alt = S().SetFehlermodus(SEM_FAILCRITICALERRORS_);
-  EXPECT_EQ(S().SetFehlermodus(alt), SEM_FAILCRITICALERRORS_);
+  uint32_t alt = Prozess().SetFehlermodus(SEM_FAILCRITICALERRORS_);
+  EXPECT_EQ(Prozess().SetFehlermodus(alt), SEM_FAILCRITICALERRORS_);
   EXPECT_EQ(GetErrorMode(), alt);
 }
 
 // The tables must match what the locale itself formats for known dates:
 // 7 January 2024 was a Sunday.
 TEST(Win32Prozess, DatumsNamenBeginWithSunday) {
-  TDatumsNamen namen = S().GetDatumsNamen();
+  TDatumsNamen namen = Prozess().GetDatumsNamen();
   auto formatiert = [](WORD monat, WORD tag, const wchar_t* bild) {
     SYSTEMTIME zeit{};
     zeit.wYear = 2024;
@@ -219,34 +249,16 @@ TEST(Win32Prozess, DatumsNamenBeginWithSunday) {
 TEST(Win32Text, UpperCaseKeepsTheLength) {
   std::u16string text = u"a\u00e4\u00df\u00ff z\u0000b";
   text += u"\u0161";
-  S().UpperCase(text);
+  Prozess().UpperCase(text);
   std::u16string erwartet = u"A\u00c4\u00df\u0178 Z\u0000B";
   erwartet += u"\u0160";
   EXPECT_EQ(text, erwartet);
 }
 
-TEST(Win32Text, AnsiAndCodePages) {
-  EXPECT_EQ(S().IsAnsiUtf8(), GetACP() == CP_UTF8);
-  EXPECT_EQ(S().DecodeAnsi(S().EncodeAnsi(u"Gr\u00fc\u00dfe")), u"Gr\u00fc\u00dfe");
-  EXPECT_EQ(S().EncodeAnsi(u""), "");
-  EXPECT_EQ(S().DecodeAnsi(""), u"");
-  struct {
-    uint32_t cp;
-    std::string bytes;
-    std::u16string text;
-  } faelle[] = {
-      {850, "\x84\x94", u"\u00e4\u00f6"},
-      {1250, "\x8A", u"\u0160"},
-      {1252, "\xE4\x80", u"\u00e4\u20ac"},
-      {932, "\x82\xA0", u"\u3042"},
-      {65001, "\xC3\xA4", u"\u00e4"},
-      {4711, "\xE4", u"\u00e4"},  // no such code page: read as 1252
-      {1252, "", u""},
-  };
-  for (const auto& f : faelle) {
-    SCOPED_TRACE(f.cp);
-    EXPECT_EQ(S().DecodeCodepage(f.cp, f.bytes), f.text);
-  }
+// The ANSI code page is the system's, whatever it is.
+TEST(Win32Text, DecodeAnsi) {
+  EXPECT_EQ(Prozess().DecodeAnsi(Ansi(u"Gr\u00fc\u00dfe")), u"Gr\u00fc\u00dfe");
+  EXPECT_EQ(Prozess().DecodeAnsi(""), u"");
 }
 
 // --- Paths and attributes --------------------------------------------------------------
@@ -254,7 +266,8 @@ TEST(Win32Text, AnsiAndCodePages) {
 TEST(Win32Pfade, FullPath) {
   wchar_t aktuell[MAX_PATH];
   GetCurrentDirectoryW(MAX_PATH, aktuell);
-  std::u16string hier = IncludeTrailingBackslash(reinterpret_cast<const char16_t*>(aktuell));
+  std::u16string hier = reinterpret_cast<const char16_t*>(aktuell);
+  if (hier.back() != u'\\') hier += u'\\';
   std::u16string lang(300, u'x');
   struct {
     std::u16string ein, aus;
@@ -267,15 +280,10 @@ TEST(Win32Pfade, FullPath) {
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(U8(f.ein));
-    uint32_t fehler = 99;
-    EXPECT_EQ(S().GetFullPath(f.ein, fehler), f.aus);
-    EXPECT_EQ(fehler, 0u);
+    EXPECT_EQ(Datei().GetFullPath(f.ein).Oder(u"<fehlt>"), f.aus);
   }
-  uint32_t fehler = 99;
-  EXPECT_EQ(S().GetFullPath(u"", fehler), u"");
-  EXPECT_EQ(fehler, 0u);
-  EXPECT_EQ(S().GetFullPath(std::u16string(u"C:\\a\0b", 6), fehler), u"");
-  EXPECT_EQ(fehler, WinFehler::InvalidName);
+  EXPECT_EQ(Datei().GetFullPath(u"").Oder(u"<fehlt>"), u"");
+  EXPECT_EQ(Datei().GetFullPath(std::u16string(u"C:\\a\0b", 6)).Fehler(), WinFehler::InvalidName);
 }
 
 TEST(Win32Attribute, SetAndRead) {
@@ -284,23 +292,19 @@ TEST(Win32Attribute, SetAndRead) {
   tmp.Ordner(u"o");
   std::u16string datei = tmp.Pfad() + u"d.txt", ordner = tmp.Pfad() + u"o";
   const uint32_t alle = faReadOnly | faHidden | faSysFile | faArchive;
-  ASSERT_TRUE(S().SetAttribute(datei, alle));
-  EXPECT_EQ(S().GetAttribute(datei, false), alle);
-  EXPECT_EQ(S().GetAttribute(datei, true), alle);
-  ASSERT_TRUE(S().SetAttribute(datei, 0));
-  EXPECT_EQ(Flags(S().GetAttribute(datei, true)), 0);
-  ASSERT_TRUE(S().SetAttribute(ordner, faHidden | faDirectory));
-  EXPECT_EQ(Flags(S().GetAttribute(ordner, true)), faHidden | faDirectory);
+  ASSERT_TRUE(Datei().SetAttribute(datei, alle));
+  EXPECT_EQ(Attribute(datei, false), alle);
+  EXPECT_EQ(Attribute(datei, true), alle);
+  ASSERT_TRUE(Datei().SetAttribute(datei, 0));
+  EXPECT_EQ(Flags(Attribute(datei, true)), 0);
+  ASSERT_TRUE(Datei().SetAttribute(ordner, faHidden | faDirectory));
+  EXPECT_EQ(Flags(Attribute(ordner, true)), faHidden | faDirectory);
 
-  uint32_t fehler = 0;
-  EXPECT_EQ(S().GetAttribute(tmp.Pfad() + u"fehlt.txt", true, &fehler), -1);
-  EXPECT_EQ(fehler, WinFehler::FileNotFound);
-  EXPECT_EQ(S().GetAttribute(tmp.Pfad() + u"fehlt\\x.txt", false, &fehler), -1);
-  EXPECT_EQ(fehler, WinFehler::PathNotFound);
-  EXPECT_EQ(S().GetAttribute(tmp.Pfad() + u"fehlt.txt", false), -1);
-  EXPECT_FALSE(S().SetAttribute(tmp.Pfad() + u"fehlt.txt", 0));
-  EXPECT_EQ(S().GetAttribute(std::u16string(u"d.txt\0x", 7), false, &fehler), -1);
-  EXPECT_EQ(fehler, WinFehler::InvalidName);
+  EXPECT_EQ(Datei().GetAttribute(tmp.Pfad() + u"fehlt.txt", true).Fehler(), WinFehler::FileNotFound);
+  EXPECT_EQ(Datei().GetAttribute(tmp.Pfad() + u"fehlt\\x.txt", false).Fehler(), WinFehler::PathNotFound);
+  EXPECT_EQ(Datei().GetAttribute(tmp.Pfad() + u"fehlt.txt", false).Fehler(), WinFehler::FileNotFound);
+  EXPECT_EQ(Datei().SetAttribute(tmp.Pfad() + u"fehlt.txt", 0).Fehler(), WinFehler::FileNotFound);
+  EXPECT_EQ(Datei().GetAttribute(std::u16string(u"d.txt\0x", 7), false).Fehler(), WinFehler::InvalidName);
 }
 
 TEST(Win32Attribute, LinksAreFollowed) {
@@ -311,30 +315,28 @@ TEST(Win32Attribute, LinksAreFollowed) {
   std::u16string olink = tmp.Pfad() + u"olink", dlink = tmp.Pfad() + u"dlink.txt";
   if (!MacheLink(olink, ordner) || !MacheLink(dlink, datei)) GTEST_SKIP() << "no symbolic links here";
 
-  EXPECT_EQ(Flags(S().GetAttribute(olink, false)), faReparsePoint | faDirectory);
-  EXPECT_EQ(Flags(S().GetAttribute(olink, true)), faDirectory);
-  EXPECT_TRUE(S().CanOpen(olink));
+  EXPECT_EQ(Flags(Attribute(olink, false)), faReparsePoint | faDirectory);
+  EXPECT_EQ(Flags(Attribute(olink, true)), faDirectory);
+  EXPECT_TRUE(Datei().CanOpen(olink));
 
   // Writing through a link changes the target.
-  EXPECT_TRUE(S().SetAttribute(olink, faHidden | faDirectory));
-  EXPECT_EQ(Flags(S().GetAttribute(ordner, false)), faHidden | faDirectory);
-  EXPECT_EQ(Flags(S().GetAttribute(olink, true)), faHidden | faDirectory);
-  EXPECT_TRUE(S().SetAttribute(dlink, faReadOnly));
-  EXPECT_EQ(Flags(S().GetAttribute(datei, false)), faReadOnly);
-  EXPECT_EQ(Flags(S().GetAttribute(dlink, true)), faReadOnly);
-  S().SetAttribute(datei, 0);
-  S().SetAttribute(ordner, 0);
+  EXPECT_TRUE(Datei().SetAttribute(olink, faHidden | faDirectory));
+  EXPECT_EQ(Flags(Attribute(ordner, false)), faHidden | faDirectory);
+  EXPECT_EQ(Flags(Attribute(olink, true)), faHidden | faDirectory);
+  EXPECT_TRUE(Datei().SetAttribute(dlink, faReadOnly));
+  EXPECT_EQ(Flags(Attribute(datei, false)), faReadOnly);
+  EXPECT_EQ(Flags(Attribute(dlink, true)), faReadOnly);
+  EXPECT_TRUE(Datei().SetAttribute(datei, 0));
+  EXPECT_TRUE(Datei().SetAttribute(ordner, 0));
 
   // A link whose target is gone: nothing to follow, nothing to open.
   ASSERT_TRUE(RemoveDirectoryW(W(ordner)));
   ASSERT_TRUE(DeleteFileW(W(datei)));
-  uint32_t fehler = 0;
-  EXPECT_EQ(S().GetAttribute(olink, true, &fehler), -1);
-  EXPECT_NE(fehler, 0u);
-  EXPECT_EQ(S().GetAttribute(dlink, true), -1);
-  EXPECT_FALSE(S().CanOpen(olink));
-  EXPECT_FALSE(S().CanOpen(dlink));
-  S().SetAttribute(olink, 0);  // harmless
+  EXPECT_NE(Datei().GetAttribute(olink, true).Fehler(), 0u);
+  EXPECT_EQ(Attribute(dlink, true), -1);
+  EXPECT_FALSE(Datei().CanOpen(olink));
+  EXPECT_FALSE(Datei().CanOpen(dlink));
+  (void)Datei().SetAttribute(olink, 0);  // harmless
 
   tmp.Ordner(u"ziel");
   tmp.Datei(u"ziel.txt");
@@ -346,13 +348,13 @@ TEST(Win32Attribute, CanOpen) {
   TTempOrdner tmp;
   tmp.Datei(u"d.txt", "x");
   tmp.Ordner(u"o");
-  EXPECT_TRUE(S().CanOpen(tmp.Pfad() + u"d.txt"));
-  EXPECT_TRUE(S().CanOpen(tmp.Pfad() + u"o"));
-  EXPECT_TRUE(S().CanOpen(tmp.Pfad() + u"o\\"));
-  EXPECT_FALSE(S().CanOpen(tmp.Pfad() + u"fehlt"));
+  EXPECT_TRUE(Datei().CanOpen(tmp.Pfad() + u"d.txt"));
+  EXPECT_TRUE(Datei().CanOpen(tmp.Pfad() + u"o"));
+  EXPECT_TRUE(Datei().CanOpen(tmp.Pfad() + u"o\\"));
+  EXPECT_FALSE(Datei().CanOpen(tmp.Pfad() + u"fehlt"));
   HANDLE gesperrt = CreateFileW(W(tmp.Pfad() + u"d.txt"), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(gesperrt, INVALID_HANDLE_VALUE);
-  EXPECT_FALSE(S().CanOpen(tmp.Pfad() + u"d.txt"));
+  EXPECT_FALSE(Datei().CanOpen(tmp.Pfad() + u"d.txt"));
   CloseHandle(gesperrt);
 }
 
@@ -364,12 +366,9 @@ TEST(Win32Verzeichnis, ListingWithLongNamesSizesAndKinds) {
   tmp.Datei(lang, "12345");
   tmp.Datei(u"versteckt", "");
   tmp.Ordner(u"Unterordner");
-  S().SetAttribute(tmp.Pfad() + u"versteckt", faHidden);
+  ASSERT_TRUE(Datei().SetAttribute(tmp.Pfad() + u"versteckt", faHidden));
 
-  std::vector<TVerzeichnisEintrag> liste;
-  uint32_t fehler = 99;
-  ASSERT_TRUE(S().ListEintraege(tmp.Pfad() + u"*", liste, fehler));
-  EXPECT_EQ(fehler, 0u);
+  std::vector<TVerzeichnisEintrag> liste = Liste(tmp.Pfad() + u"*");
   std::map<std::u16string, TVerzeichnisEintrag> nach_name;
   for (const auto& e : liste) nach_name[e.Name] = e;
   EXPECT_EQ(liste.size(), 5u);
@@ -380,20 +379,18 @@ TEST(Win32Verzeichnis, ListingWithLongNamesSizesAndKinds) {
   EXPECT_EQ(nach_name[u"versteckt"].Attribute & faHidden, faHidden);
   EXPECT_EQ(nach_name[u"Unterordner"].Attribute & faDirectory, faDirectory);
 
-  ASSERT_TRUE(S().ListEintraege(tmp.Pfad() + u"*.text", liste, fehler));
+  liste = Liste(tmp.Pfad() + u"*.text");
   ASSERT_EQ(liste.size(), 1u);
   EXPECT_EQ(liste[0].Name, lang);
 }
 
 TEST(Win32Verzeichnis, ListingThatFindsNothingReportsTheReason) {
   TTempOrdner tmp;
-  std::vector<TVerzeichnisEintrag> liste{{u"alt", 0, 0}};
-  uint32_t fehler = 0;
-  EXPECT_FALSE(S().ListEintraege(tmp.Pfad() + u"*.nix", liste, fehler));
-  EXPECT_EQ(fehler, WinFehler::FileNotFound);
-  EXPECT_TRUE(liste.empty());
-  EXPECT_FALSE(S().ListEintraege(tmp.Pfad() + u"fehlt\\*", liste, fehler));
-  EXPECT_EQ(fehler, WinFehler::PathNotFound);
+  int genommen = 0;
+  auto nimm = [&](const TVerzeichnisEintrag&) { ++genommen; };
+  EXPECT_EQ(Datei().ListEintraege(tmp.Pfad() + u"*.nix", nimm).Fehler(), WinFehler::FileNotFound);
+  EXPECT_EQ(Datei().ListEintraege(tmp.Pfad() + u"fehlt\\*", nimm).Fehler(), WinFehler::PathNotFound);
+  EXPECT_EQ(genommen, 0);
 }
 
 // The file is made sparse so that it needs no disk space.
@@ -411,9 +408,7 @@ TEST(Win32Verzeichnis, SizeBeyondFourGiB) {
   ende.QuadPart = (5LL << 30) + 3;
   ASSERT_TRUE(SetFilePointerEx(h, ende, nullptr, FILE_BEGIN) && SetEndOfFile(h));
   CloseHandle(h);
-  std::vector<TVerzeichnisEintrag> liste;
-  uint32_t fehler = 0;
-  ASSERT_TRUE(S().ListEintraege(pfad, liste, fehler));
+  std::vector<TVerzeichnisEintrag> liste = Liste(pfad);
   ASSERT_EQ(liste.size(), 1u);
   EXPECT_EQ(liste[0].Groesse, (5LL << 30) + 3);
 }
@@ -424,201 +419,39 @@ TEST(Win32Verzeichnis, Move) {
   tmp.Datei(u"b.txt", "b");
   tmp.Ordner(u"alt");
   const std::u16string p = tmp.Pfad();
-  uint32_t fehler = 99;
-  EXPECT_TRUE(S().MoveEintrag(p + u"a.txt", p + u"c.txt", &fehler));
-  EXPECT_EQ(fehler, 0u);
+  EXPECT_TRUE(Datei().MoveEintrag(p + u"a.txt", p + u"c.txt"));
   EXPECT_EQ(tmp.Lies(u"c.txt"), "a");
 
-  EXPECT_FALSE(S().MoveEintrag(p + u"c.txt", p + u"b.txt", &fehler)) << "a taken name is refused";
-  EXPECT_EQ(fehler, WinFehler::AlreadyExists);
+  EXPECT_EQ(Datei().MoveEintrag(p + u"c.txt", p + u"b.txt").Fehler(), WinFehler::AlreadyExists)
+      << "a taken name is refused";
   EXPECT_EQ(tmp.Lies(u"b.txt"), "b");
-  EXPECT_FALSE(S().MoveEintrag(p + u"c.txt", p + u"alt", &fehler));
-  EXPECT_EQ(fehler, WinFehler::AlreadyExists);
+  EXPECT_EQ(Datei().MoveEintrag(p + u"c.txt", p + u"alt").Fehler(), WinFehler::AlreadyExists);
 
-  EXPECT_TRUE(S().MoveEintrag(p + u"alt", p + u"neu", nullptr));
-  EXPECT_EQ(S().GetAttribute(p + u"neu", false), faDirectory);
+  EXPECT_TRUE(Datei().MoveEintrag(p + u"alt", p + u"neu"));
+  EXPECT_EQ(Attribute(p + u"neu", false), faDirectory);
 
   // Only the case changes: the name is the entry's own, so it is free.
   // (Wine reports success but keeps the old spelling.)
-  EXPECT_TRUE(S().MoveEintrag(p + u"b.txt", p + u"B.TXT", &fehler));
-  std::vector<TVerzeichnisEintrag> liste;
-  ASSERT_TRUE(S().ListEintraege(p + u"b.txt", liste, fehler));
+  EXPECT_TRUE(Datei().MoveEintrag(p + u"b.txt", p + u"B.TXT"));
+  std::vector<TVerzeichnisEintrag> liste = Liste(p + u"b.txt");
   if (!WineUnixName()) {
     EXPECT_EQ(liste.at(0).Name, u"B.TXT");
   }
 
-  EXPECT_FALSE(S().MoveEintrag(p + u"fehlt", p + u"x", &fehler));
-  EXPECT_EQ(fehler, WinFehler::FileNotFound);
-  EXPECT_FALSE(S().MoveEintrag(p + u"c.txt", p + u"x|y", &fehler));
-  EXPECT_EQ(fehler, WinFehler::InvalidName);
+  EXPECT_EQ(Datei().MoveEintrag(p + u"fehlt", p + u"x").Fehler(), WinFehler::FileNotFound);
+  EXPECT_EQ(Datei().MoveEintrag(p + u"c.txt", p + u"x|y").Fehler(), WinFehler::InvalidName);
 
   HANDLE offen = CreateFileW(W(p + u"c.txt"), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  EXPECT_FALSE(S().MoveEintrag(p + u"c.txt", p + u"d.txt", &fehler)) << "held open by another";
-  EXPECT_EQ(fehler, WinFehler::SharingViolation);
+  EXPECT_EQ(Datei().MoveEintrag(p + u"c.txt", p + u"d.txt").Fehler(), WinFehler::SharingViolation)
+      << "held open by another";
   CloseHandle(offen);
-}
-
-// --- Names that a plain path does not reach ---------------------------------------------------
-// Such entries are made and looked at in the "\\?\" form, which takes every
-// name literally.
-
-std::u16string Lang(const std::u16string& pfad) { return u"\\\\?\\" + pfad; }
-
-bool IstDatei(const std::u16string& pfad) {
-  DWORD a = GetFileAttributesW(W(Lang(pfad)));
-  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-std::string Inhalt(const std::u16string& pfad) {
-  HANDLE h = CreateFileW(W(Lang(pfad)), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return "<fehlt>";
-  char puffer[256];
-  DWORD n = 0;
-  ReadFile(h, puffer, sizeof puffer, &n, nullptr);
-  CloseHandle(h);
-  return std::string(puffer, n);
-}
-
-void LegeDateiAn(const std::u16string& pfad, const std::string& inhalt) {
-  HANDLE h = CreateFileW(W(Lang(pfad)), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE) << U8(pfad);
-  DWORD n = 0;
-  WriteFile(h, inhalt.data(), DWORD(inhalt.size()), &n, nullptr);
-  CloseHandle(h);
-}
-
-// Everything in a folder, names taken literally: the temp folder's own
-// clean-up goes by plain paths.
-void Leere(const std::u16string& ordner) {
-  WIN32_FIND_DATAW d;
-  HANDLE h = FindFirstFileW(W(Lang(ordner) + u"*"), &d);
-  if (h == INVALID_HANDLE_VALUE) return;
-  do {
-    std::u16string name = reinterpret_cast<const char16_t*>(d.cFileName);
-    if (name == u"." || name == u"..") continue;
-    std::u16string pfad = ordner + name;
-    SetFileAttributesW(W(Lang(pfad)), FILE_ATTRIBUTE_NORMAL);
-    if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      Leere(pfad + u"\\");
-      RemoveDirectoryW(W(Lang(pfad)));
-    } else {
-      DeleteFileW(W(Lang(pfad)));
-    }
-  } while (FindNextFileW(h, &d));
-  FindClose(h);
-}
-
-// One rename run's state (as TFakeLauf makes it) on the platform's own
-// system, in a temp folder of its own.
-class Win32Namen : public ::testing::Test {
- protected:
-  Win32Namen() {
-    SetDateiSystem(&PlatformSystem());
-    SetProzessSystem(&PlatformSystem());
-    Logdatei = L.Pfad() + u"r.log";
-    Listendatei = L.Pfad() + u"liste.dat";
-  }
-  ~Win32Namen() override { Leere(T.Pfad()); }
-  TTempOrdner T, L;  // the entries, and the log written ahead beside them
-  TFakeLauf Lauf;
-};
-
-// New names through the rename step, in a plain folder path and in its
-// "\\?\" form. A device name (any case, with or without an extension) or a
-// name ending in "." or " " is refused before anything is moved: the file
-// keeps its name and content, and no entry of the new name appears.
-TEST_F(Win32Namen, NewNamesThatWindowsDoesNotKeepAsFileNames) {
-  struct TFall {
-    std::u16string Neu;
-    bool Erlaubt;
-  };
-  const TFall faelle[] = {
-      {u"CON", false},       {u"con", false},      {u"Con.txt", false},    {u"NUL.txt", false},
-      {u"aux.mp3", false},   {u"prn", false},      {u"COM1", false},       {u"com0.x", false},
-      {u"LPT9.doc", false},  {u"COM\u00b9", false}, {u"lpt\u00b3.txt", false}, {u"CONOUT$", false},
-      {u"conin$.log", false}, {u"nul .txt", false}, {u"a.", false},         {u"a ", false},
-      {u"a..", false},       {u"COM10", true},     {u"CONX", true},        {u"x.CON", true},
-      {u"NULL.txt", true},   {u"a.b", true},       {u" a", true},
-  };
-  for (bool langform : {false, true}) {
-    for (const auto& f : faelle) {
-      SCOPED_TRACE(U8(u"[" + f.Neu + u"]") + (langform ? " \\\\?\\" : ""));
-      Leere(T.Pfad());
-      T.Datei(u"quelle", "inhalt");
-      Lauf.Ersetz = {u"quelle", f.Neu};
-      Lauf.Konsole.Ausgabe.clear();
-      const std::u16string ordner = langform ? Lang(T.Pfad()) : T.Pfad();
-      RenameEintrag(Lauf.Protokoll(), ordner, u"quelle", false);
-      const bool geschrieben = Lauf.Protokoll().Zustand() != TLogZustand::Alte;
-      Lauf.LogSchliessen();  // each case a run of its own
-      if (f.Erlaubt) {
-        ASSERT_TRUE(geschrieben);
-        EXPECT_EQ(SplitZeilen(LoadTextDatei(Logdatei)), (TStringList{ordner + u"quelle\t" + ordner + f.Neu}));
-        EXPECT_TRUE(IstDatei(T.Pfad() + f.Neu));
-        EXPECT_EQ(Inhalt(T.Pfad() + f.Neu), "inhalt");
-      } else {
-        EXPECT_FALSE(geschrieben);
-        EXPECT_NE(Lauf.Konsole.Ausgabe.find(u"konnte nicht in \"" + f.Neu + u"\" umbenannt werden"),
-                  std::u16string::npos)
-            << U8(Lauf.Konsole.Ausgabe);
-        EXPECT_EQ(Inhalt(T.Pfad() + u"quelle"), "inhalt");
-        EXPECT_TRUE(IstDatei(T.Pfad() + u"quelle"));
-        EXPECT_EQ(GetFileAttributesW(W(Lang(T.Pfad() + f.Neu))), INVALID_FILE_ATTRIBUTES);
-      }
-    }
-  }
-}
-
-// A folder "cc." beside a file "cc", a file "CON", a file "sp " and a file
-// in the folder "cc.": each is reached as itself. The folder's new name "Q."
-// is refused; the file "cc" becomes "Q", counted as a file; "CON" becomes
-// "KON" with its content; the walk enters "cc." and renames its file.
-TEST_F(Win32Namen, NamesWithDotSpaceOrDeviceAreReachedExactly) {
-  const std::u16string p = T.Pfad();
-  ASSERT_TRUE(CreateDirectoryW(W(Lang(p + u"cc.")), nullptr));
-  T.Datei(u"cc", "datei cc");
-  LegeDateiAn(p + u"CON", "con");
-  LegeDateiAn(p + u"sp ", "leer");
-  LegeDateiAn(p + u"cc.\\cc.txt", "innen");
-  // Each name reaches its own entry: the attributes tell folder from file.
-  auto istOrdner = [](const std::u16string& pfad) {
-    int64_t a = DateiSystem().GetAttribute(pfad, false);
-    return a != -1 && (a & faDirectory) != 0;
-  };
-  EXPECT_TRUE(istOrdner(p + u"cc."));
-  EXPECT_FALSE(istOrdner(p + u"cc"));
-  EXPECT_FALSE(istOrdner(p + u"sp "));
-  EXPECT_FALSE(istOrdner(p + u"CON"));
-
-  Indatei = p + u"*.*";
-  Unterordner = true;
-  Lauf.Paar(u"cc", u"Q");
-  Lauf.Paar(u"CON", u"KON");
-  ScanOrdnerRekursiv(p, Lauf.Protokoll());
-  Lauf.LogSchliessen();
-  TStringList log = SplitZeilen(LoadTextDatei(Logdatei));
-  std::sort(log.begin(), log.end());  // files in the system's listing order
-  EXPECT_EQ(log, (TStringList{p + u"CON\t" + p + u"KON", p + u"cc\t" + p + u"Q",
-                              p + u"cc.\\cc.txt\t" + p + u"cc.\\Q.txt"}))
-      << U8(Lauf.Konsole.Ausgabe);
-  EXPECT_EQ(AnzahlDateien, 3);
-  EXPECT_EQ(AnzahlOrdner, 0);
-  EXPECT_NE(Lauf.Konsole.Ausgabe.find(u"konnte nicht in \"Q.\" umbenannt werden"), std::u16string::npos);
-  EXPECT_EQ(Inhalt(p + u"Q"), "datei cc");
-  EXPECT_EQ(Inhalt(p + u"KON"), "con");
-  EXPECT_EQ(Inhalt(p + u"sp "), "leer");
-  EXPECT_EQ(Inhalt(p + u"cc.\\Q.txt"), "innen");
-  EXPECT_TRUE(GetFileAttributesW(W(Lang(p + u"cc."))) & FILE_ATTRIBUTE_DIRECTORY);
-
-  // Moved back as the undo does, by the paths of the log.
-  EXPECT_TRUE(S().MoveEintrag(p + u"KON", p + u"CON"));
-  EXPECT_EQ(Inhalt(p + u"CON"), "con");
 }
 
 // A link to a file and a link whose target is gone. Windows moves a link
 // itself and refuses a taken name. Wine would move the file the link
 // points to, and would replace the link to nothing: both are refused.
-TEST_F(Win32Namen, LinkToAFileAndDanglingLink) {
+TEST(Win32Verzeichnis, LinkToAFileAndDanglingLink) {
+  TTempOrdner T;
   const std::u16string p = T.Pfad();
   T.Datei(u"ziel.cfg", "wichtig");
   T.Datei(u"weg.txt", "weg");
@@ -626,15 +459,15 @@ TEST_F(Win32Namen, LinkToAFileAndDanglingLink) {
   if (!MacheLink(p + u"conf", p + u"ziel.cfg") || !MacheLink(p + u"b.txt", p + u"weg.txt"))
     GTEST_SKIP() << "no symbolic links here";
   ASSERT_TRUE(DeleteFileW(W(p + u"weg.txt")));
-  uint32_t fehler = 0;
-  EXPECT_FALSE(S().MoveEintrag(p + u"a.txt", p + u"b.txt", &fehler));
-  EXPECT_EQ(fehler, WinFehler::AlreadyExists);
+  EXPECT_EQ(Datei().MoveEintrag(p + u"a.txt", p + u"b.txt").Fehler(), WinFehler::AlreadyExists);
   EXPECT_EQ(T.Lies(u"a.txt"), "a");
 
-  bool bewegt = S().MoveEintrag(p + u"conf", p + u"kon", &fehler);
+  const bool bewegt = bool(Datei().MoveEintrag(p + u"conf", p + u"kon"));
   EXPECT_EQ(T.Lies(u"ziel.cfg"), "wichtig") << "the target stays where it is";
   EXPECT_NE(bewegt, bool(WineUnixName()));
-  if (bewegt) S().MoveEintrag(p + u"kon", p + u"conf");
+  if (bewegt) {
+    EXPECT_TRUE(Datei().MoveEintrag(p + u"kon", p + u"conf"));
+  }
   T.Datei(u"weg.txt");
   EntferneLink(p + u"conf");
   EntferneLink(p + u"b.txt");
@@ -642,57 +475,54 @@ TEST_F(Win32Namen, LinkToAFileAndDanglingLink) {
 
 // Under Wine a name that is not valid UTF-8 on disk shows as U+FFFD: such
 // an entry is never renamed. On Windows U+FFFD is a character like others.
-TEST_F(Win32Namen, ReplacementCharacterIsRefusedOnlyUnderWine) {
+TEST(Win32Verzeichnis, ReplacementCharacterIsRefusedOnlyUnderWine) {
+  TTempOrdner T;
   const std::u16string p = T.Pfad();
-  EXPECT_EQ(S().CanMoveEintrag(p + u"a\uFFFD", p + u"b\uFFFD"), !WineUnixName());
-  EXPECT_EQ(S().CanMoveEintrag(p + u"a\uFFFD\\x.txt", p + u"a\uFFFD\\y.txt"), !WineUnixName());
-  EXPECT_TRUE(S().CanMoveEintrag(p + u"a.txt", p + u"b\uFFFD.txt"));
+  EXPECT_EQ(Datei().CanMoveEintrag(p + u"a\uFFFD", p + u"b\uFFFD"), !WineUnixName());
+  EXPECT_EQ(Datei().CanMoveEintrag(p + u"a\uFFFD\\x.txt", p + u"a\uFFFD\\y.txt"), !WineUnixName());
+  EXPECT_TRUE(Datei().CanMoveEintrag(p + u"a.txt", p + u"b\uFFFD.txt"));
 }
 
 TEST(Win32Verzeichnis, Delete) {
   TTempOrdner tmp;
   tmp.Datei(u"a.txt", "a");
-  EXPECT_TRUE(S().DeleteDatei(tmp.Pfad() + u"a.txt"));
+  EXPECT_TRUE(Datei().DeleteDatei(tmp.Pfad() + u"a.txt"));
   EXPECT_FALSE(tmp.Existiert(u"a.txt"));
-  EXPECT_FALSE(S().DeleteDatei(tmp.Pfad() + u"a.txt"));
+  EXPECT_EQ(Datei().DeleteDatei(tmp.Pfad() + u"a.txt").Fehler(), WinFehler::FileNotFound);
 }
 
 TEST(Win32Laufwerk, DriveSizes) {
   DWORD belegt = GetLogicalDrives();
-  EXPECT_GT(S().GetLaufwerkGroesse(u"C:\\"), 0);
+  EXPECT_GT(Datei().GetLaufwerkGroesse(u"C:\\").Oder(-1), 0);
   if (belegt & (1u << 25)) {
-    EXPECT_GT(S().GetLaufwerkGroesse(u"Z:\\"), 0);
+    EXPECT_GT(Datei().GetLaufwerkGroesse(u"Z:\\").Oder(-1), 0);
   }
-  EXPECT_GT(S().GetLaufwerkGroesse(u"\\"), 0);
+  EXPECT_GT(Datei().GetLaufwerkGroesse(u"\\").Oder(-1), 0);
   for (int i = 3; i < 25; ++i) {
     if (belegt & (1u << i)) continue;
     std::u16string frei = {char16_t(u'A' + i), u':', u'\\'};
-    EXPECT_EQ(S().GetLaufwerkGroesse(frei), -1) << U8(frei);
+    EXPECT_FALSE(Datei().GetLaufwerkGroesse(frei)) << U8(frei);
     break;
   }
-  EXPECT_EQ(S().GetLaufwerkGroesse(u"\\\\kein-server.invalid\\share\\"), -1);
+  EXPECT_FALSE(Datei().GetLaufwerkGroesse(u"\\\\kein-server.invalid\\share\\"));
 }
 
 // --- Whole files ---------------------------------------------------------------------------
 
-TEST(Win32Datei, WriteTruncateRead) {
+// Nobody reads a file while it is held and written; afterwards it reads as
+// written.
+TEST(Win32Datei, HeldFileIsReadOnlyAfterwards) {
   TTempOrdner tmp;
   std::u16string pfad = tmp.Pfad() + u"d.bin";
-  tmp.Datei(u"d.bin", std::string(100, 'z'));
-  uint32_t fehler = 99;
-  auto datei = S().CreateDatei(pfad, fehler);
+  auto datei = Datei().OpenDateiExklusiv(pfad);
   ASSERT_TRUE(datei);
-  EXPECT_EQ(fehler, 0u);
-  EXPECT_EQ(datei->Write("abc"), 0u);
-  EXPECT_EQ(datei->Write(std::string("d\0f", 3)), 0u);
-  EXPECT_EQ(datei->Truncate(4), 0u);
-  EXPECT_EQ(datei->Write("X"), 0u);
-
-  std::string inhalt;
-  EXPECT_EQ(S().ReadDatei(pfad, inhalt), WinFehler::SharingViolation) << "nobody reads while it is written";
-  datei.reset();
-  EXPECT_EQ(S().ReadDatei(pfad, inhalt), 0u);
-  EXPECT_EQ(inhalt, "abcdX");
+  EXPECT_TRUE((*datei)->Write("abc"));
+  EXPECT_TRUE((*datei)->Write(std::string("d\0f", 3)));
+  EXPECT_TRUE((*datei)->Truncate(4));
+  EXPECT_TRUE((*datei)->Write("X"));
+  EXPECT_EQ(LiesGanz(pfad).Fehler(), WinFehler::SharingViolation) << "nobody reads while it is written";
+  datei->reset();
+  EXPECT_EQ(LiesGanz(pfad).Oder("<fehlt>"), "abcdX");
 }
 
 TEST(Win32Datei, ReadBesideOtherReaders) {
@@ -700,39 +530,13 @@ TEST(Win32Datei, ReadBesideOtherReaders) {
   tmp.Datei(u"d.txt", "inhalt");
   std::u16string pfad = tmp.Pfad() + u"d.txt";
   HANDLE leser = CreateFileW(W(pfad), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  std::string inhalt;
-  EXPECT_EQ(S().ReadDatei(pfad, inhalt), 0u);
-  EXPECT_EQ(inhalt, "inhalt");
+  EXPECT_EQ(LiesGanz(pfad).Oder("<fehlt>"), "inhalt");
   CloseHandle(leser);
 
   HANDLE schreiber = CreateFileW(W(pfad), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                  OPEN_EXISTING, 0, nullptr);
-  EXPECT_EQ(S().ReadDatei(pfad, inhalt), WinFehler::SharingViolation);
+  EXPECT_EQ(LiesGanz(pfad).Fehler(), WinFehler::SharingViolation);
   CloseHandle(schreiber);
-}
-
-TEST(Win32Datei, Failures) {
-  TTempOrdner tmp;
-  tmp.Ordner(u"o");
-  tmp.Datei(u"nur.txt", "r");
-  S().SetAttribute(tmp.Pfad() + u"nur.txt", faReadOnly);
-  std::string inhalt = "bleibt";
-  EXPECT_EQ(S().ReadDatei(tmp.Pfad() + u"fehlt.txt", inhalt), WinFehler::FileNotFound);
-  EXPECT_EQ(S().ReadDatei(tmp.Pfad() + u"o", inhalt), WinFehler::AccessDenied);
-  EXPECT_EQ(inhalt, "bleibt");
-
-  tmp.Datei(u"versteckt.txt", "v");
-  S().SetAttribute(tmp.Pfad() + u"versteckt.txt", faHidden);
-  uint32_t fehler = 0;
-  EXPECT_FALSE(S().CreateDatei(tmp.Pfad() + u"nur.txt", fehler));
-  EXPECT_EQ(fehler, WinFehler::AccessDenied);
-  EXPECT_EQ(tmp.Lies(u"nur.txt"), "r");
-  EXPECT_FALSE(S().CreateDatei(tmp.Pfad() + u"versteckt.txt", fehler));
-  EXPECT_EQ(fehler, WinFehler::AccessDenied);
-  EXPECT_EQ(tmp.Lies(u"versteckt.txt"), "v");
-  EXPECT_FALSE(S().CreateDatei(tmp.Pfad() + u"fehlt\\x.txt", fehler));
-  EXPECT_EQ(fehler, WinFehler::PathNotFound);
-  S().SetAttribute(tmp.Pfad() + u"nur.txt", 0);
 }
 
 }  // namespace

@@ -22,7 +22,9 @@ namespace {
 
 class PosixTest : public ::testing::Test {
  protected:
-  TSystem& S = PlatformSystem();
+  TDateiSystem& S = PlatformDatei();
+  TKonsolenSystem& Konsole = PlatformKonsole();
+  TProzessSystem& Prozess = PlatformProzess();
   TTempOrdner T;
   const std::u16string& P = T.Pfad();
 
@@ -31,29 +33,38 @@ class PosixTest : public ::testing::Test {
     EXPECT_EQ(stat(T.Nativ(name).c_str(), &st), 0);
     return st.st_mode & 07777;
   }
+
+  // The attribute flags, or -1 when they cannot be read.
+  int64_t Attribute(const std::u16string& pfad, bool linkFolgen) {
+    auto a = S.GetAttribute(pfad, linkFolgen);
+    return a ? int64_t(*a) : -1;
+  }
+
+  std::vector<TVerzeichnisEintrag> Liste(const std::u16string& suchpfad) {
+    std::vector<TVerzeichnisEintrag> eintraege;
+    TErgebnis e = S.ListEintraege(suchpfad, [&](const TVerzeichnisEintrag& e) { eintraege.push_back(e); });
+    EXPECT_TRUE(e) << U8(suchpfad) << " fehler " << e.Fehler();
+    return eintraege;
+  }
 };
 
 // --- Drives ------------------------------------------------------------------------
 
 TEST_F(PosixTest, OnlyDriveZIsReady) {
   EXPECT_EQ(P.substr(0, 3), u"Z:\\");
-  EXPECT_GT(S.GetLaufwerkGroesse(u"z:\\"), 0);
-  EXPECT_GT(S.GetLaufwerkGroesse(u""), 0);  // the current drive
-  EXPECT_EQ(S.GetLaufwerkGroesse(u"C:\\"), -1);
-  EXPECT_EQ(S.GetLaufwerkGroesse(u"\\\\server\\share\\"), -1);
+  EXPECT_GT(S.GetLaufwerkGroesse(u"z:\\").Oder(-1), 0);
+  EXPECT_GT(S.GetLaufwerkGroesse(u"").Oder(-1), 0);  // the current drive
+  EXPECT_EQ(S.GetLaufwerkGroesse(u"C:\\").Fehler(), WinFehler::PathNotFound);
+  EXPECT_EQ(S.GetLaufwerkGroesse(u"\\\\server\\share\\").Fehler(), WinFehler::BadNetpath);
 
   std::u16string klein = P;
   klein[0] = u'z';
-  EXPECT_EQ(S.GetAttribute(klein, true), faDirectory);
-  uint32_t fehler = 0;
-  EXPECT_EQ(S.GetAttribute(u"C:\\Windows", true, &fehler), -1);
-  EXPECT_EQ(fehler, WinFehler::PathNotFound);
-  std::vector<TVerzeichnisEintrag> liste;
-  EXPECT_FALSE(S.ListEintraege(u"\\\\server\\share\\*", liste, fehler));
-  EXPECT_EQ(fehler, WinFehler::BadNetpath);
+  EXPECT_EQ(Attribute(klein, true), faDirectory);
+  EXPECT_EQ(S.GetAttribute(u"C:\\Windows", true).Fehler(), WinFehler::PathNotFound);
+  EXPECT_EQ(S.ListEintraege(u"\\\\server\\share\\*", [](const TVerzeichnisEintrag&) {}).Fehler(),
+            WinFehler::BadNetpath);
   T.Datei(u"a.txt");
-  EXPECT_FALSE(S.MoveEintrag(P + u"a.txt", u"C:\\a.txt", &fehler));
-  EXPECT_EQ(fehler, WinFehler::PathNotFound);
+  EXPECT_EQ(S.MoveEintrag(P + u"a.txt", u"C:\\a.txt").Fehler(), WinFehler::PathNotFound);
 }
 
 // --- Attributes ----------------------------------------------------------------------
@@ -84,21 +95,20 @@ TEST_F(PosixTest, AttributesFromTypeNameAndPermissions) {
       {u"tot", -1, faReparsePoint, WinFehler::FileNotFound},
       {u"schleife", -1, faReparsePoint, WinFehler::CantResolveFilename},
   };
-  std::vector<TVerzeichnisEintrag> alle, gefiltert;
-  uint32_t fehler;
-  ASSERT_TRUE(S.ListEintraege(P + u"*", alle, fehler));
+  const std::vector<TVerzeichnisEintrag> alle = Liste(P + u"*");
   for (auto& f : faelle) {
     SCOPED_TRACE(U8(f.name));
-    EXPECT_EQ(S.GetAttribute(P + f.name, true, &fehler), f.folgen);
-    EXPECT_EQ(fehler, f.code);
-    EXPECT_EQ(S.GetAttribute(P + f.name, false), f.eigen);
+    auto folgen = S.GetAttribute(P + f.name, true);
+    EXPECT_EQ(folgen ? int64_t(*folgen) : -1, f.folgen);
+    EXPECT_EQ(folgen.Fehler(), f.code);
+    EXPECT_EQ(Attribute(P + f.name, false), f.eigen);
     // The walk's listing takes the flags from the entry type: the folder
     // flag and the name agree with the full read, the link flag too.
     auto e = std::find_if(alle.begin(), alle.end(), [&](auto& e) { return e.Name == f.name; });
     ASSERT_NE(e, alle.end());
     const uint32_t typ = faDirectory | faHidden | faReparsePoint;
     EXPECT_EQ(e->Attribute & typ, f.eigen & typ);
-    ASSERT_TRUE(S.ListEintraege(P + f.name.substr(0, 1) + u"*", gefiltert, fehler));
+    const std::vector<TVerzeichnisEintrag> gefiltert = Liste(P + f.name.substr(0, 1) + u"*");
     e = std::find_if(gefiltert.begin(), gefiltert.end(), [&](auto& e) { return e.Name == f.name; });
     ASSERT_NE(e, gefiltert.end());
     EXPECT_EQ(e->Attribute, f.eigen);
@@ -122,7 +132,7 @@ TEST_F(PosixTest, ReadOnlyFlagChangesOnlyWritePermissions) {
   fs::create_symlink(T.Nativ(u"a"), T.Nativ(u"link"));
   ASSERT_TRUE(S.SetAttribute(P + u"link", faReadOnly));
   EXPECT_EQ(Modus(u"a"), 0440u);
-  EXPECT_EQ(S.GetAttribute(P + u"link", true), faReadOnly);
+  EXPECT_EQ(Attribute(P + u"link", true), faReadOnly);
 }
 
 // The rename step reads, clears, moves and sets again, one call after the
@@ -130,7 +140,7 @@ TEST_F(PosixTest, ReadOnlyFlagChangesOnlyWritePermissions) {
 TEST_F(PosixTest, AttributeWritesFollowTheEntryAsItIsNow) {
   T.Datei(u"a");
   fs::permissions(T.Nativ(u"a"), fs::perms(0440));
-  int64_t a = S.GetAttribute(P + u"a", true);
+  int64_t a = Attribute(P + u"a", true);
   ASSERT_TRUE(S.SetAttribute(P + u"a", 0));
   ASSERT_TRUE(S.MoveEintrag(P + u"a", P + u"b"));
   EXPECT_EQ(Modus(u"b"), 0640u);
@@ -139,8 +149,8 @@ TEST_F(PosixTest, AttributeWritesFollowTheEntryAsItIsNow) {
 
   // A change by someone else between calls on other paths is seen.
   T.Datei(u"c");
-  S.GetAttribute(P + u"b", true);
-  S.GetAttribute(P + u"c", true);
+  EXPECT_TRUE(S.GetAttribute(P + u"b", true));
+  EXPECT_TRUE(S.GetAttribute(P + u"c", true));
   fs::permissions(T.Nativ(u"b"), fs::perms(0400));
   ASSERT_TRUE(S.SetAttribute(P + u"b", 0));
   EXPECT_EQ(Modus(u"b"), 0600u);
@@ -151,7 +161,7 @@ TEST_F(PosixTest, AttributeWritesFollowTheEntryAsItIsNow) {
   T.Datei(u"unter\\ziel");
   fs::permissions(T.Nativ(u"unter\\ziel"), fs::perms(0444));
   fs::create_symlink("ziel", T.Nativ(u"link"));
-  EXPECT_EQ(S.GetAttribute(P + u"link", true), faNormal);
+  EXPECT_EQ(Attribute(P + u"link", true), faNormal);
   ASSERT_TRUE(S.SetAttribute(P + u"link", 0));
   ASSERT_TRUE(S.MoveEintrag(P + u"link", P + u"unter\\link"));
   ASSERT_TRUE(S.SetAttribute(P + u"unter\\link", 0));
@@ -168,11 +178,9 @@ TEST_F(PosixTest, MoveChangesLetterCase) {
 
 TEST_F(PosixTest, MoveIntoAMissingFolderNamesThePath) {
   T.Datei(u"a.txt");
-  uint32_t fehler = 0;
-  EXPECT_FALSE(S.MoveEintrag(P + u"a.txt", P + u"fehlt\\a.txt", &fehler));
-  EXPECT_EQ(fehler, WinFehler::PathNotFound);
-  EXPECT_FALSE(S.MoveEintrag(P + u"fehlt.txt", P + u"fehlt\\a.txt", &fehler));
-  EXPECT_EQ(fehler, WinFehler::FileNotFound);  // the source is missing first of all
+  EXPECT_EQ(S.MoveEintrag(P + u"a.txt", P + u"fehlt\\a.txt").Fehler(), WinFehler::PathNotFound);
+  // The source is missing first of all.
+  EXPECT_EQ(S.MoveEintrag(P + u"fehlt.txt", P + u"fehlt\\a.txt").Fehler(), WinFehler::FileNotFound);
 }
 
 // Calls on names in one folder go relative to that folder, kept open. A
@@ -182,16 +190,16 @@ TEST_F(PosixTest, CallsAfterAMoveOfTheirFolderReachItsPathAnew) {
   T.Ordner(u"X");
   T.Ordner(u"X\\A");
   T.Datei(u"X\\A\\x");
-  ASSERT_EQ(S.GetAttribute(P + u"X\\A\\x", false), faNormal);  // X\A is open now
+  ASSERT_EQ(Attribute(P + u"X\\A\\x", false), faNormal);  // X\A is open now
   ASSERT_TRUE(S.MoveEintrag(P + u"X", P + u"Y"));                // a folder above it moves
   T.Ordner(u"X");
   T.Ordner(u"X\\A");
   T.Ordner(u"X\\A\\x");
-  EXPECT_EQ(S.GetAttribute(P + u"X\\A\\x", false), faDirectory);
+  EXPECT_EQ(Attribute(P + u"X\\A\\x", false), faDirectory);
   ASSERT_TRUE(S.MoveEintrag(P + u"X\\A", P + u"X\\B"));        // the open folder itself moves
   T.Ordner(u"X\\A");
   T.Datei(u"X\\A\\x");
-  EXPECT_EQ(S.GetAttribute(P + u"X\\A\\x", false), faNormal);
+  EXPECT_EQ(Attribute(P + u"X\\A\\x", false), faNormal);
 }
 
 TEST_F(PosixTest, MoveKeepsLinksAsLinks) {
@@ -204,56 +212,54 @@ TEST_F(PosixTest, MoveKeepsLinksAsLinks) {
 // The log's replace takes only the place of a file, never of a device or
 // a pipe, and the new log keeps the previous one's mode.
 TEST_F(PosixTest, ErsetzeTakesOnlyAFilesPlaceAndKeepsTheMode) {
-  uint32_t fehler = 0;
   ASSERT_EQ(mkfifo(T.Nativ(u"rohr").c_str(), 0600), 0);
-  auto seite = S.OpenDateiExklusiv(P + u"rohr.neu", fehler);
+  auto seite = S.OpenDateiExklusiv(P + u"rohr.neu");
   ASSERT_TRUE(seite);
-  EXPECT_EQ(seite->Ersetze(P + u"rohr"), WinFehler::AccessDenied);
+  EXPECT_EQ((*seite)->Ersetze(P + u"rohr").Fehler(), WinFehler::AccessDenied);
   struct stat st;
   ASSERT_EQ(lstat(T.Nativ(u"rohr").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
-  seite->Loesche();
+  EXPECT_TRUE((*seite)->Loesche());
 
   T.Datei(u"log", "alt");
   ASSERT_EQ(chmod(T.Nativ(u"log").c_str(), 0640), 0);
-  seite = S.OpenDateiExklusiv(P + u"log.neu", fehler);
+  seite = S.OpenDateiExklusiv(P + u"log.neu");
   ASSERT_TRUE(seite);
-  EXPECT_EQ(seite->Ersetze(P + u"log"), 0u);
+  EXPECT_TRUE((*seite)->Ersetze(P + u"log"));
   EXPECT_EQ(Modus(u"log"), 0640u);
 }
 
 TEST_F(PosixTest, FullDiskIsReported) {
-  uint32_t fehler = 99;
-  auto voll = S.CreateDatei(u"Z:\\dev\\full", fehler);
-  ASSERT_TRUE(voll);
-  EXPECT_EQ(voll->Write("x"), WinFehler::DiskFull);
+  auto voll = S.OpenDateiExklusiv(u"Z:\\dev\\full");
+  ASSERT_TRUE(voll) << voll.Fehler();
+  EXPECT_EQ((*voll)->Write("x").Fehler(), WinFehler::DiskFull);
 }
 
 // --- Console -----------------------------------------------------------------------------
 
 TEST_F(PosixTest, ConsoleOnATerminal) {
   TPty pty(100, 30);
-  TKonsolenInfo info;
-  uint32_t modus = 0;
-  bool infoOk, modusOk, setzenOk;
+  TOder<TKonsolenInfo> info = Fehlschlag(0);
+  TOder<uint32_t> modus = Fehlschlag(0);
+  TErgebnis setzen, schreiben;
   {
     TUmleitung aus(STDOUT_FILENO, pty.Slave);
-    infoOk = S.GetKonsolenInfo(info);
-    setzenOk = S.SetKonsolenModus(TKanal::Ausgabe, 0x0005);
-    modusOk = S.GetKonsolenModus(TKanal::Ausgabe, modus);
-    S.WriteAusgabe(u"a");
-    S.Beep();
+    info = Konsole.GetKonsolenInfo();
+    setzen = Konsole.SetKonsolenModus(TKanal::Ausgabe, 0x0005);
+    modus = Konsole.GetKonsolenModus(TKanal::Ausgabe);
+    schreiben = Konsole.WriteAusgabe(u"a");
+    Konsole.Beep();
   }
-  ASSERT_TRUE(infoOk);
-  EXPECT_EQ(info.MaxX, 100);
-  EXPECT_EQ(info.MaxY, 30);
-  EXPECT_EQ(info.Links, 0);
-  EXPECT_EQ(info.Oben, 0);
-  EXPECT_EQ(info.Rechts, 99);
-  EXPECT_EQ(info.Unten, 29);
-  EXPECT_TRUE(setzenOk);
-  EXPECT_TRUE(modusOk);
-  EXPECT_EQ(modus, 0x0005u);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->MaxX, 100);
+  EXPECT_EQ(info->MaxY, 30);
+  EXPECT_EQ(info->Links, 0);
+  EXPECT_EQ(info->Oben, 0);
+  EXPECT_EQ(info->Rechts, 99);
+  EXPECT_EQ(info->Unten, 29);
+  EXPECT_TRUE(setzen);
+  EXPECT_TRUE(schreiben);
+  EXPECT_EQ(modus.Oder(0), 0x0005u);
   // The two writes may arrive in separate reads.
   std::string gelesen;
   pollfd pfd{pty.Master, POLLIN, 0};
@@ -268,38 +274,39 @@ TEST_F(PosixTest, ConsoleOnATerminal) {
 
 TEST_F(PosixTest, ConsoleOnAPipe) {
   TRohr rohr;
-  TKonsolenInfo info;
-  uint32_t modus = 0;
-  bool infoOk, modusOk;
-  uint32_t fehler;
+  uint32_t info, modus, setzen;
+  TErgebnis schreiben;
   {
     TUmleitung aus(STDOUT_FILENO, rohr.Fd[1]);
-    infoOk = S.GetKonsolenInfo(info);
-    modusOk = S.GetKonsolenModus(TKanal::Ausgabe, modus) || S.SetKonsolenModus(TKanal::Ausgabe, 1);
-    S.Beep();  // no terminal, no bell
-    fehler = S.WriteAusgabe(u"\u00e4\u20ac\r\n\xD800!");
+    info = Konsole.GetKonsolenInfo().Fehler();
+    modus = Konsole.GetKonsolenModus(TKanal::Ausgabe).Fehler();
+    setzen = Konsole.SetKonsolenModus(TKanal::Ausgabe, 1).Fehler();
+    Konsole.Beep();  // no terminal, no bell
+    schreiben = Konsole.WriteAusgabe(u"\u00e4\u20ac\r\n\xD800!");
   }
-  EXPECT_FALSE(infoOk);
-  EXPECT_FALSE(modusOk);
-  EXPECT_EQ(fehler, 0u);
+  // No console, as a redirected handle is none on Windows.
+  EXPECT_EQ(info, WinFehler::InvalidHandle);
+  EXPECT_EQ(modus, WinFehler::InvalidHandle);
+  EXPECT_EQ(setzen, WinFehler::InvalidHandle);
+  EXPECT_TRUE(schreiben);
   EXPECT_EQ(rohr.LiesAlles(), "\xC3\xA4\xE2\x82\xAC\r\n\xEF\xBF\xBD!");
 }
 
 TEST_F(PosixTest, WriteToAClosedPipeIsAnError) {
   TRohr rohr;
   rohr.Schliesse(0);
-  uint32_t fehler;
+  TErgebnis schreiben;
   {
     TUmleitung aus(STDOUT_FILENO, rohr.Fd[1]);
-    fehler = S.WriteAusgabe(u"x");  // and the process lives on
+    schreiben = Konsole.WriteAusgabe(u"x");  // and the process lives on
   }
-  EXPECT_EQ(fehler, WinFehler::NoData);
+  EXPECT_EQ(schreiben.Fehler(), WinFehler::NoData);
 }
 
 // --- Process -------------------------------------------------------------------------------
 
 TEST_F(PosixTest, ProgrammPfadAndArguments) {
-  EXPECT_EQ(S.GetProgrammPfad(), WindowsView::PfadAusNativ(fs::read_symlink("/proc/self/exe").string()));
+  EXPECT_EQ(Prozess.GetProgrammPfad(), WindowsView::PfadAusNativ(fs::read_symlink("/proc/self/exe").string()));
   char programm[] = "prog", muster[] = "/tmp/*.txt", latin1[] = "caf\xE9", schalter[] = "/L:liste.dat";
   char* argv[] = {programm, muster, latin1, schalter, nullptr};
   int null = open("/dev/null", O_RDONLY);
@@ -308,8 +315,8 @@ TEST_F(PosixTest, ProgrammPfadAndArguments) {
     InitPlatform(4, argv);
   }
   close(null);
-  TArgumente a = S.GetArgumente();
-  EXPECT_FALSE(a.IstZeile);
+  TArgumente a = Prozess.GetArgumente();
+  EXPECT_FALSE(a.IsZeile);
   EXPECT_EQ(a.Liste, (std::vector<std::u16string>{u"/tmp/*.txt", u"caf\uF0E9", u"/L:liste.dat"}));
 }
 
@@ -318,7 +325,7 @@ TEST_F(PosixTest, DatumsNamenFromTheLocaleWithoutChangingIt) {
   std::string gesichert = alt ? alt : "";
   setenv("LC_ALL", "C", 1);
   std::string vorher = setlocale(LC_ALL, nullptr);
-  TDatumsNamen namen = S.GetDatumsNamen();
+  TDatumsNamen namen = Prozess.GetDatumsNamen();
   EXPECT_EQ(setlocale(LC_ALL, nullptr), vorher);
   alt ? setenv("LC_ALL", gesichert.c_str(), 1) : unsetenv("LC_ALL");
   EXPECT_EQ(namen.KurzeTage[0], u"Sun");
@@ -344,42 +351,16 @@ TEST_F(PosixTest, UpperCaseMapsEachUnitOnItsOwn) {
   for (auto& f : faelle) {
     SCOPED_TRACE(U8(f.ein));
     std::u16string text = f.ein;
-    S.UpperCase(text);
+    Prozess.UpperCase(text);
     EXPECT_EQ(text, f.aus);
   }
 }
 
 TEST_F(PosixTest, AnsiIsUtf8WithWindows1252ForOtherBytes) {
-  EXPECT_TRUE(S.IsAnsiUtf8());
-  EXPECT_EQ(S.EncodeAnsi(u"Gr\u00fc\u00dfe \u20ac"), "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC");
-  EXPECT_EQ(S.EncodeAnsi(std::u16string(1, 0xDC00)), "\xEF\xBF\xBD");
-  EXPECT_EQ(S.DecodeAnsi("Gr\xC3\xBC\xC3\x9F" "e"), u"Gr\u00fc\u00dfe");
-  EXPECT_EQ(S.DecodeAnsi("Gr\xFC\xDF" "e \x80"), u"Gr\u00fc\u00dfe \u20ac");
-  EXPECT_EQ(S.DecodeAnsi("\xC3\xA4 \xE4"), u"\u00c3\u00a4 \u00e4");  // one bad byte: all of it 1252
-  EXPECT_EQ(S.DecodeAnsi(""), u"");
-}
-
-TEST_F(PosixTest, DecodeCodepage) {
-  const struct {
-    uint32_t codepage;
-    std::string bytes;
-    std::u16string text;
-  } faelle[] = {
-      {1250, "\x8A\xB9", u"\u0160\u0105"},
-      {932, "\x82\xA0\x83\x41", u"\u3042\u30a2"},
-      {936, "\xC4\xE3", u"\u4f60"},
-      {949, "\xB0\xA1", u"\uac00"},
-      {950, "\xA4\xA4", u"\u4e2d"},
-      {65001, "\xC3\xA4", u"\u00e4"},
-      {28592, "\xA9", u"\u0160"},
-      {20866, "\xC1", u"\u0430"},
-      {437, "\x9B", u"\u00a2"},
-      {12345, "\x80", u"\u20ac"},  // unknown: Windows-1252
-  };
-  for (auto& f : faelle) {
-    SCOPED_TRACE(f.codepage);
-    EXPECT_EQ(S.DecodeCodepage(f.codepage, f.bytes), f.text);
-  }
+  EXPECT_EQ(Prozess.DecodeAnsi("Gr\xC3\xBC\xC3\x9F" "e"), u"Gr\u00fc\u00dfe");
+  EXPECT_EQ(Prozess.DecodeAnsi("Gr\xFC\xDF" "e \x80"), u"Gr\u00fc\u00dfe \u20ac");
+  EXPECT_EQ(Prozess.DecodeAnsi("\xC3\xA4 \xE4"), u"\u00c3\u00a4 \u00e4");  // one bad byte: all of it 1252
+  EXPECT_EQ(Prozess.DecodeAnsi(""), u"");
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+// The system calls on which the Windows backend's own paths around a
+// failure depend, called through one table: a test puts another function in
+// the place of one (TAufrufErsatz) and so makes a path run that needs
+// another process or Wine's host to happen for real. Production pays one
+// indirect call for each of them; GetFileAttributesW and FindFirstFileW,
+// the calls of the walk, do not go through it.
+#pragma once
+
+#include <windows.h>
+
+struct TWin32Aufrufe {
+  // Every open of an entry by the file system (OpenDateiExklusiv,
+  // IsDateiGehalten, OpenLeseDatei, the link and hidden-name tests of a move).
+  decltype(&::CreateFileW) CreateFileW;
+  // The lock of the hold byte, which a holder outside Windows' share modes
+  // (the native program beside Wine) answers.
+  decltype(&::LockFileEx) LockFileEx;
+  decltype(&::MoveFileExW) MoveFileExW;
+  // The writes of a held file and of the console, which go on after a part.
+  decltype(&::WriteFile) WriteFile;
+};
+
+// The system's own calls.
+inline const TWin32Aufrufe EchteWin32Aufrufe = {&::CreateFileW, &::LockFileEx, &::MoveFileExW, &::WriteFile};
+
+// The calls in force.
+inline TWin32Aufrufe Win32Aufrufe = EchteWin32Aufrufe;
