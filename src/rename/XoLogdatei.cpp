@@ -165,11 +165,11 @@ void TRenameLog::Oeffnen() {
       return Scheitern(gelesen ? WinFehler::FileExists : gelesen.Fehler());
     }
     inhalt = std::move(*gelesen);
-    TOder<bool> gehalten = Fs.IsDateiGehalten(FZiel);
-    if (!gehalten || *gehalten) {
+    // A log that cannot be opened to ask is held by nobody.
+    if (Fs.IsDateiGehalten(FZiel).Oder(false)) {
       if (inhalt.empty()) (void)FDatei->Loesche();
       FDatei.reset();  // what a dead run left in it stays for a later run
-      return Scheitern(gehalten ? WinFehler::SharingViolation : gehalten.Fehler());
+      return Scheitern(WinFehler::SharingViolation);
     }
     if (auto e = Uebernimm(Fs, FDatei, inhalt, FZiel); e && !*e) return Scheitern(e->Fehler());
   }
@@ -263,8 +263,7 @@ void LoeseSeitendateiAuf(TDateiSystem& fs, std::u16string_view pfad) {
   TOder<std::unique_ptr<THalteDatei>> datei = fs.OpenDateiExklusiv(seite);
   if (!datei) return;
   TOder<std::string> inhalt = (*datei)->Lies();
-  TOder<bool> gehalten = fs.IsDateiGehalten(ziel);
-  if (!inhalt || !IsSeitendateiInhalt(*inhalt) || !gehalten || *gehalten) return;
+  if (!inhalt || !IsSeitendateiInhalt(*inhalt) || fs.IsDateiGehalten(ziel).Oder(false)) return;
   if (!Uebernimm(fs, *datei, *inhalt, ziel)) (void)(*datei)->Loesche();
 }
 

@@ -70,8 +70,7 @@ TLogPfade TeileUndoZeile(TDateiSystem& fs, std::u16string_view zeile) {
 void UndoUmbenennung(TDateiSystem& fs, std::u16string_view logdatei, TZaehler& zaehler) {
   try {
     // A rename run that holds the log is still writing it.
-    TOder<bool> gehalten = fs.IsDateiGehalten(logdatei);
-    if (!gehalten || *gehalten) throw EInOutError(gehalten ? WinFehler::SharingViolation : gehalten.Fehler());
+    if (fs.IsDateiGehalten(logdatei).Oder(false)) throw EInOutError(WinFehler::SharingViolation);
     // The log is read while the walk goes on; a read that fails on the way
     // stops it with the same message, the lines walked till then undone.
     auto zeile = [&](std::u16string_view z) { UndoZeile(fs, zaehler, z); };
