@@ -6,14 +6,17 @@
 
 #include <algorithm>
 
-#include "XoFakeSystem.h"
+#include <functional>
+
 #include "XoTestHilfen.h"
 #include "platform/XoPlatform.h"
-#include "program/XoLaufdaten.h"
+#include "rename/XoLogdatei.h"
 #include "rename/XoRename.h"
 #include "rename/XoScan.h"
+#include "replace/XoNeuerName.h"
 #include "replace/XoTextDatei.h"
 #include "system/XoHilfen.h"
+#include "system/XoLaufdaten.h"
 
 namespace {
 
@@ -69,18 +72,31 @@ void Leere(const std::u16string& ordner) {
   FindClose(h);
 }
 
-// One rename run's state (as TFakeLauf makes it) on the platform's own
-// system, in a temp folder of its own.
+// Rename runs on the platform's own file system, in a temp folder of their
+// own, with a recorded console.
 class Win32Namen : public ::testing::Test {
  protected:
   Win32Namen() {
-    Logdatei = L.Pfad() + u"r.log";
-    Listendatei = L.Pfad() + u"liste.dat";
+    E.Bereich = BereichDateien | BereichOrdner;
+    E.Logdatei = L.Pfad() + u"r.log";
+    E.Listendatei = L.Pfad() + u"liste.dat";
   }
   ~Win32Namen() override { Leere(T.Pfad()); }
+
+  // One run with these pairs; true when it wrote its log.
+  bool Lauf(TStringList paare, const std::function<void(TRenameLauf&)>& tu) {
+    TNamensBauer bauer(std::move(paare), E.GrossKlein);
+    TRenameLog log(PlatformDatei(), E.Logdatei);
+    TRenameLauf lauf{PlatformDatei(), E, bauer, log, Z};
+    tu(lauf);
+    return log.Zustand() != TLogZustand::Alte;
+  }
+  TStringList LogZeilen() const { return SplitZeilen(LoadTextDatei(PlatformDatei(), E.Logdatei)); }
+
   TTempOrdner T, L;  // the entries, and the log written ahead beside them
-  TFakeLauf Lauf;
-  TSystemWahl Wahl{nullptr, &PlatformProzess(), &PlatformDatei()};
+  TTestKonsole Konsole;
+  TEinstellungen E;
+  TZaehler Z;
 };
 
 // New names through the rename step, in a plain folder path and in its
@@ -105,22 +121,20 @@ TEST_F(Win32Namen, NewNamesThatWindowsDoesNotKeepAsFileNames) {
       SCOPED_TRACE(U8(u"[" + f.Neu + u"]") + (langform ? " \\\\?\\" : ""));
       Leere(T.Pfad());
       T.Datei(u"quelle", "inhalt");
-      Lauf.Ersetz = {u"quelle", f.Neu};
-      Lauf.Konsole.Ausgabe.clear();
+      Konsole.Ausgabe.clear();
       const std::u16string ordner = langform ? Lang(T.Pfad()) : T.Pfad();
-      RenameEintrag(Lauf.Protokoll(), ordner, u"quelle", false);
-      const bool geschrieben = Lauf.Protokoll().Zustand() != TLogZustand::Alte;
-      Lauf.LogSchliessen();  // each case a run of its own
+      const bool geschrieben =
+          Lauf({u"quelle", f.Neu}, [&](TRenameLauf& l) { RenameEintrag(l, ordner, u"quelle", false); });
       if (f.Erlaubt) {
         ASSERT_TRUE(geschrieben);
-        EXPECT_EQ(SplitZeilen(LoadTextDatei(Logdatei)), (TStringList{ordner + u"quelle\t" + ordner + f.Neu}));
+        EXPECT_EQ(LogZeilen(), (TStringList{ordner + u"quelle\t" + ordner + f.Neu}));
         EXPECT_TRUE(IsDatei(T.Pfad() + f.Neu));
         EXPECT_EQ(Inhalt(T.Pfad() + f.Neu), "inhalt");
       } else {
         EXPECT_FALSE(geschrieben);
-        EXPECT_NE(Lauf.Konsole.Ausgabe.find(u"konnte nicht in \"" + f.Neu + u"\" umbenannt werden"),
+        EXPECT_NE(Konsole.Ausgabe.find(u"konnte nicht in \"" + f.Neu + u"\" umbenannt werden"),
                   std::u16string::npos)
-            << U8(Lauf.Konsole.Ausgabe);
+            << U8(Konsole.Ausgabe);
         EXPECT_EQ(Inhalt(T.Pfad() + u"quelle"), "inhalt");
         EXPECT_TRUE(IsDatei(T.Pfad() + u"quelle"));
         EXPECT_EQ(GetFileAttributesW(W(Lang(T.Pfad() + f.Neu))), INVALID_FILE_ATTRIBUTES);
@@ -142,7 +156,7 @@ TEST_F(Win32Namen, NamesWithDotSpaceOrDeviceAreReachedExactly) {
   LegeDateiAn(p + u"cc.\\cc.txt", "innen");
   // Each name reaches its own entry: the attributes tell folder from file.
   auto istOrdner = [](const std::u16string& pfad) {
-    auto a = DateiSystem().GetAttribute(pfad, false);
+    auto a = PlatformDatei().GetAttribute(pfad, false);
     return a && (*a & faDirectory) != 0;
   };
   EXPECT_TRUE(istOrdner(p + u"cc."));
@@ -150,20 +164,17 @@ TEST_F(Win32Namen, NamesWithDotSpaceOrDeviceAreReachedExactly) {
   EXPECT_FALSE(istOrdner(p + u"sp "));
   EXPECT_FALSE(istOrdner(p + u"CON"));
 
-  Indatei = p + u"*.*";
-  Unterordner = true;
-  Lauf.Paar(u"cc", u"Q");
-  Lauf.Paar(u"CON", u"KON");
-  ScanOrdnerRekursiv(p, Lauf.Protokoll());
-  Lauf.LogSchliessen();
-  TStringList log = SplitZeilen(LoadTextDatei(Logdatei));
+  E.Indatei = p + u"*.*";
+  E.Unterordner = true;
+  Lauf({u"cc", u"Q", u"CON", u"KON"}, [&](TRenameLauf& l) { ScanOrdnerRekursiv(l, p); });
+  TStringList log = LogZeilen();
   std::sort(log.begin(), log.end());  // files in the system's listing order
   EXPECT_EQ(log, (TStringList{p + u"CON\t" + p + u"KON", p + u"cc\t" + p + u"Q",
                               p + u"cc.\\cc.txt\t" + p + u"cc.\\Q.txt"}))
-      << U8(Lauf.Konsole.Ausgabe);
-  EXPECT_EQ(AnzahlDateien, 3);
-  EXPECT_EQ(AnzahlOrdner, 0);
-  EXPECT_NE(Lauf.Konsole.Ausgabe.find(u"konnte nicht in \"Q.\" umbenannt werden"), std::u16string::npos);
+      << U8(Konsole.Ausgabe);
+  EXPECT_EQ(Z.AnzahlDateien, 3);
+  EXPECT_EQ(Z.AnzahlOrdner, 0);
+  EXPECT_NE(Konsole.Ausgabe.find(u"konnte nicht in \"Q.\" umbenannt werden"), std::u16string::npos);
   EXPECT_EQ(Inhalt(p + u"Q"), "datei cc");
   EXPECT_EQ(Inhalt(p + u"KON"), "con");
   EXPECT_EQ(Inhalt(p + u"sp "), "leer");
