@@ -4,7 +4,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, size_t groesse) {
   TFuzzSystem system;
-  system.Argumente.IstZeile = true;
+  system.Argumente.IsZeile = true;
   system.Argumente.Zeile = FuzzText(daten, groesse);
   TCharSet zeichen;
   zeichen.set(u'/');
