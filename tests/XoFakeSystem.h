@@ -121,7 +121,10 @@ class TFakeProzess : public TProzessWeiterleitung {
  public:
   TFakeProzess() : TProzessWeiterleitung(PlatformProzess()) {}
   std::u16string GetProgrammPfad() override { return ProgrammPfad; }
+  // Time passes without a wait: it is only added up.
+  void Warte(uint32_t ms) override { Gewartet += ms; }
   std::u16string ProgrammPfad = u"C:\\Bin\\umbenenner.exe";
+  uint64_t Gewartet = 0;  // milliseconds
 
  private:
   TSystemWahl FWahl{nullptr, this, nullptr};

@@ -152,6 +152,8 @@ class TProzessSystem {
   virtual TArgumente GetArgumente() = 0;
   // Sets the process error mode, returns the one in force before.
   virtual uint32_t SetFehlermodus(uint32_t modus) = 0;
+  // Lets the given time pass (a pause before the next attempt).
+  virtual void Warte(uint32_t millisekunden) = 0;
   virtual TDatumsNamen GetDatumsNamen() = 0;
 
   // In-place upper-casing, one code unit for one code unit.
@@ -279,6 +281,7 @@ class TProzessWeiterleitung : public TProzessSystem {
   std::u16string GetProgrammPfad() override { return ProzessZiel.GetProgrammPfad(); }
   TArgumente GetArgumente() override { return ProzessZiel.GetArgumente(); }
   uint32_t SetFehlermodus(uint32_t m) override { return ProzessZiel.SetFehlermodus(m); }
+  void Warte(uint32_t ms) override { ProzessZiel.Warte(ms); }
   TDatumsNamen GetDatumsNamen() override { return ProzessZiel.GetDatumsNamen(); }
   void UpperCase(std::u16string& t) override { ProzessZiel.UpperCase(t); }
   std::u16string DecodeAnsi(std::string_view b) override { return ProzessZiel.DecodeAnsi(b); }

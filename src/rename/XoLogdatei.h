@@ -28,43 +28,65 @@ enum class TLogZustand : uint8_t {
   Gescheitert,  // the log could not be created, written or put in place
 };
 
+// What the walk and the rename step need of the record of a run's renames:
+// the real log, or a preview's, which writes nothing.
+class TLogSchreiber {
+ public:
+  virtual ~TLogSchreiber() = default;
+  // Nothing more may be moved: the record could not be kept.
+  virtual bool IsGescheitert() const = 0;
+  // Renames on record so far.
+  virtual int64_t Umbenennungen() const = 0;
+  // Before a move: puts its line on record. false: the entry must not be
+  // moved, and nothing more will be.
+  virtual bool Vormerken(std::u16string_view zeile) = 0;
+  // The move succeeded; false when the record could not follow it: nothing
+  // more is moved, and the entry is to be moved back (then Zuruecknehmen).
+  virtual bool Bestaetigen() = 0;
+  // The move failed, or was undone: its line comes off the record again.
+  virtual void Zuruecknehmen() = 0;
+  // Is the entry at pfad, whose name is name, one that the walk must pass
+  // over because the record lives there?
+  virtual bool IsEigeneDatei(std::u16string_view pfad, std::u16string_view name) = 0;
+};
+
 // The log of one rename run, owned by the run and handed to the walk and the
 // rename step.
-class TRenameLog {
+class TRenameLog : public TLogSchreiber {
  public:
   // pfad: the log's path (Logdatei) in fs. Notes the files there, which the
   // walk must pass over.
   TRenameLog(TDateiSystem& fs, std::u16string_view pfad);
   // Closes the file as Abschliessen does, without raising.
-  ~TRenameLog();
+  ~TRenameLog() override;
   TRenameLog(const TRenameLog&) = delete;
   TRenameLog& operator=(const TRenameLog&) = delete;
 
   TLogZustand Zustand() const { return FZustand; }
-  bool IsGescheitert() const { return FZustand == TLogZustand::Gescheitert; }
+  bool IsGescheitert() const override { return FZustand == TLogZustand::Gescheitert; }
   // The file that the log is written to: Logdatei, or where it points.
   const std::u16string& Ziel() const { return FZiel; }
   // The file system it is written in.
   TDateiSystem& System() const { return Fs; }
   // Renames on record so far.
-  int64_t Umbenennungen() const { return FUmbenennungen; }
+  int64_t Umbenennungen() const override { return FUmbenennungen; }
 
   // Before a move: hands its line to the system (opening the side file at
   // the first one). false: the line is not on disk, the entry must not be
   // moved, and nothing more will be.
-  bool Vormerken(std::u16string_view zeile);
+  bool Vormerken(std::u16string_view zeile) override;
   // The move succeeded. The first one puts the side file in the log's place;
   // false when that failed: nothing more is moved, and the entry is to be
   // moved back (then Zuruecknehmen), or its line stays in the side file for
   // the next run to resolve.
-  bool Bestaetigen();
+  bool Bestaetigen() override;
   // The move failed, or was undone: its line comes out of the file again.
-  void Zuruecknehmen();
+  void Zuruecknehmen() override;
   // Is the entry at pfad, whose name is name, the log, its side file, a link
   // on the log's path or a folder that holds the log? A rename of any of
   // them would take the log away from its path. By file identity, which is
   // asked only for names like theirs.
-  bool IsEigeneDatei(std::u16string_view pfad, std::u16string_view name);
+  bool IsEigeneDatei(std::u16string_view pfad, std::u16string_view name) override;
   // After the walk: closes the file; the side file of a run without renames
   // goes. Raises when the log failed.
   void Abschliessen();

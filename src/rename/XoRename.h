@@ -10,7 +10,7 @@
 #include "system/XoLaufdaten.h"
 
 class TDateiSystem;
-class TRenameLog;
+class TLogSchreiber;
 class TBelegteNamen;
 class TNamensBauer;
 
@@ -19,7 +19,7 @@ struct TRenameLauf {
   TDateiSystem& Fs;
   const TEinstellungen& Einstellungen;
   TNamensBauer& Bauer;
-  TRenameLog& Log;
+  TLogSchreiber& Log;
   TZaehler& Zaehler;
 };
 

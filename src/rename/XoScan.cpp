@@ -181,7 +181,7 @@ bool ScanListung(std::u16string_view ordner, TListung& l, const TWalk& walk) {
   }
   TBelegteNamen belegt;
   TOrdnerLauf lauf{ordner, walk, fs.IsNamenGenau() ? &belegt : nullptr};
-  const TRenameLog& log = walk.Lauf.Log;
+  const TLogSchreiber& log = walk.Lauf.Log;
   int64_t vorher = log.Umbenennungen();
   if (!RenameAlle(lauf, l, TArt::Ordner, &m)) return false;
   bool unveraendert = log.Umbenennungen() == vorher;

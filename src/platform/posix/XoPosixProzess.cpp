@@ -6,7 +6,9 @@
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "platform/XoPlatform.h"
 #include "platform/posix/XoTerminal.h"
@@ -90,6 +92,8 @@ class TPosixProzess : public TProzessSystem {
     Fehlermodus = modus;
     return alt;
   }
+
+  void Warte(uint32_t millisekunden) override { std::this_thread::sleep_for(std::chrono::milliseconds(millisekunden)); }
 
   TDatumsNamen GetDatumsNamen() override {
     TDatumsNamen namen;

@@ -49,6 +49,8 @@ class TWin32Prozess : public TProzessSystem {
 
   uint32_t SetFehlermodus(uint32_t modus) override { return SetErrorMode(modus); }
 
+  void Warte(uint32_t millisekunden) override { Sleep(millisekunden); }
+
   TDatumsNamen GetDatumsNamen() override {
     TDatumsNamen namen;
     // The locale counts the days from Monday (1) to Sunday (7).
