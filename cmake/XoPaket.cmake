@@ -50,6 +50,8 @@ if(WIN32)
   enable_language(RC)
   configure_file(paket/umbenenner.rc.in ${CMAKE_BINARY_DIR}/paket/umbenenner.rc @ONLY)
   target_sources(umbenenner PRIVATE ${CMAKE_BINARY_DIR}/paket/umbenenner.rc)
+  set_source_files_properties(${CMAKE_BINARY_DIR}/paket/umbenenner.rc PROPERTIES
+    OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/paket/umbenenner.manifest)
 endif()
 
 # --- Files of the packages --------------------------------------------------------

@@ -323,6 +323,7 @@ TErgebnis TFakeSystem::MoveEintrag(std::u16string_view alt, std::u16string_view 
   if (VorMove) VorMove(alt, neu);
   TKnoten* k = Knoten(alt, false);
   if (!k || !k->Eltern) return Fehlschlag(WinFehler::FileNotFound);
+  if (FlagsSperrenMove && (k->Attribute & (faReadOnly | faHidden | faSysFile))) return Fehlschlag(WinFehler::AccessDenied);
   std::u16string name = ExtractFileName(neu);
   if (IsUngueltigerName(name)) return Fehlschlag(WinFehler::InvalidName);
   if (name == u"." || name == u"..") return Fehlschlag(WinFehler::AlreadyExists);  // the folder, its parent

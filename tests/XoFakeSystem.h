@@ -46,6 +46,7 @@ class TFakeSystem : public TDateiSystem {
   std::set<std::u16string> Gehalten;     // these files are held by another run
   bool AttributeVorMove = true;          // IsAttributeLoeschenVorMove: Windows' answer
   bool MoveAntwortet = true;             // with exact names, the move may answer whether a name is free
+  bool FlagsSperrenMove = false;         // a move of an entry with a read-only, hidden or system flag: AccessDenied
   // Called before every move attempt, and after every successful move.
   std::function<void(std::u16string_view alt, std::u16string_view neu)> VorMove, NachMove;
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -48,7 +49,11 @@ class TTestKonsole : public TKonsolenWeiterleitung {
   // Fails when the scripted events have run out (the system would wait).
   TOder<TEingabeEreignis> ReadEreignis() override;
   void Beep() override;
+  // Stop's answer; false without one.
+  bool IsStopVerlangt() override { return Stop && Stop(); }
 
+  // The system's request to stop, as a test plays it.
+  std::function<bool()> Stop;
   // Console output; every beep shows as "<BEEP>" where it sounded.
   std::u16string Ausgabe;
   int Beeps = 0;

@@ -93,13 +93,9 @@ char16_t WaitTaste() {
 }
 
 bool IsEscGedrueckt() {
-  bool esc = false;
-  while (!esc && IsTasteDa()) {
-    TOder<TEingabeEreignis> e = KonsolenSystem().ReadEreignis();
-    if (!e) break;
-    esc = e->IsTaste && e->TasteUnten && e->VirtualKey == VK_ESCAPE_;
-  }
-  return esc;
+  if (KonsolenSystem().IsStopVerlangt()) return true;
+  if (EingabeOhneKonsole) return false;
+  return KonsolenSystem().NimmEsc().Oder(false);
 }
 
 bool IsEscFaelligUndGedrueckt() {

@@ -29,6 +29,8 @@ void KonsoleWriteLn(std::u16string_view text = {});
 
 bool IsTasteDa();
 char16_t WaitTaste();
+// Esc pressed (taken from the input, every other key left there), or the
+// system asked the process to stop (Ctrl+C, the window closed ...).
 bool IsEscGedrueckt();
 
 // The walk's poll: IsEscGedrueckt, but asked only when EscAbstand has

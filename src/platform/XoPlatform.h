@@ -139,6 +139,14 @@ class TKonsolenSystem {
   virtual TOder<TEingabeEreignis> ReadEreignis() = 0;
   // The system's default message beep.
   virtual void Beep() = 0;
+  // The walk's look for Esc, without waiting: true when an Esc key went down.
+  // A backend that can look at the input without taking it takes the Esc
+  // events alone and leaves every other where it is; this one reads the
+  // waiting events up to the first Esc down. Fails when nothing can be read.
+  virtual TOder<bool> NimmEsc();
+  // Has the system asked the process to stop: Ctrl+C or Ctrl+Break, the
+  // console window closed, logoff or shutdown? The walk then stops as at Esc.
+  virtual bool IsStopVerlangt() { return false; }
 };
 
 // The process: its program file, arguments and error mode, and the text
@@ -270,6 +278,9 @@ class TKonsolenWeiterleitung : public TKonsolenSystem {
   TOder<uint32_t> GetEreignisAnzahl() override { return KonsolenZiel.GetEreignisAnzahl(); }
   TOder<TEingabeEreignis> ReadEreignis() override { return KonsolenZiel.ReadEreignis(); }
   void Beep() override { KonsolenZiel.Beep(); }
+  // NimmEsc is not forwarded: the base's goes through the two reads above,
+  // which a test may stand in for.
+  bool IsStopVerlangt() override { return KonsolenZiel.IsStopVerlangt(); }
 
  protected:
   TKonsolenSystem& KonsolenZiel;

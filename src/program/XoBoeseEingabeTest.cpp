@@ -181,9 +181,9 @@ TEST_F(BoeseEingabeTest, LogdateiWithBrokenLines) {
   }
 }
 
-// Folder paths at the limit: one of 247 characters (with its "\") is walked,
-// one of 248 is not, silently; with /V the walk ends there, and a top
-// folder past the limit renames nothing.
+// Folder paths at the old limit: one of 247 characters (with its "\") and
+// one of 248 are both walked with /V, and a top folder past the limit is
+// walked too: no length ends the walk.
 TEST_F(BoeseEingabeTest, PathsAtTheLimitOf248Characters) {
   std::u16string basis = T.Pfad() + u"M\\";
   // Folder names that bring the path to exactly 247 and 248 characters.
@@ -204,13 +204,16 @@ TEST_F(BoeseEingabeTest, PathsAtTheLimitOf248Characters) {
   Datei(r248 + u"b-2", "zu lang");
   T.Datei(u"liste.dat", "S -\r\nE _\r\n");
   std::u16string ausgabe = Umbenennen(u"M\\*.*");
-  EXPECT_EQ(Ergebnis(ausgabe), u"Umbenannte Dateien: 1  |  Umbenannte Ordner: 0") << U8(ausgabe);
+  EXPECT_EQ(Ergebnis(ausgabe), u"Umbenannte Dateien: 2  |  Umbenannte Ordner: 0") << U8(ausgabe);
   EXPECT_TRUE(T.Existiert(r247 + u"a_1"));
-  EXPECT_TRUE(T.Existiert(r248 + u"b-2"));
+  EXPECT_TRUE(T.Existiert(r248 + u"b_2"));
+  Datei(r248 + u"c-3", "oben");
   ausgabe = Lauf({T.Pfad() + r248 + u"*", u"/L:" + T.Pfad() + u"liste.dat", u"/E:" + T.Pfad() + u"r2.log"});
-  EXPECT_EQ(Ergebnis(ausgabe), u"Umbenannte Dateien: 0  |  Umbenannte Ordner: 0") << U8(ausgabe);
+  EXPECT_EQ(Ergebnis(ausgabe), u"Umbenannte Dateien: 1  |  Umbenannte Ordner: 0") << U8(ausgabe);
+  EXPECT_TRUE(T.Existiert(r248 + u"c_3"));
   Rueckgaengig();
   EXPECT_TRUE(T.Existiert(r247 + u"a-1"));
+  EXPECT_TRUE(T.Existiert(r248 + u"b-2"));
 }
 
 // A link that leads back to its own folder: /V renames it but does not

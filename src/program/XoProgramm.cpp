@@ -87,9 +87,6 @@ TZaehler RunUmbenennung(TDateiSystem& fs, const TEinstellungen& e) {
       ++zaehler.Fehlgeschlagen;
       return zaehler;
     }
-    // Where a replace or a read depends on the flags (Windows); a POSIX log's
-    // mode never stands in the way, and stays as it is.
-    if (fs.IsAttributeLoeschenVorMove()) (void)fs.SetAttribute(e.Logdatei, 0);
     LoeseSeitendateiAuf(fs, e.Logdatei);
     if (e.Ruecksetzen) {
       RunUndo(fs, e, zaehler);

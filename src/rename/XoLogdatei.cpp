@@ -44,6 +44,7 @@ bool IsGeschehen(TDateiSystem& fs, std::string_view bytes) {
 std::u16string ZielPfad(TDateiSystem& fs, std::u16string_view pfad) {
   std::u16string ziel = fs.GetFullPath(pfad).Oder({});
   if (ziel.empty()) ziel = pfad;
+  if (ExtractFileName(ziel).empty()) return ziel;  // no file: the log fails at its open
   TOder<uint32_t> a = fs.GetAttribute(ziel, false);
   if (!a || (*a & faDirectory)) return ziel;
   TOder<TDateiIdentitaet> id = fs.GetIdentitaet(ziel, true);
@@ -73,6 +74,41 @@ std::optional<TErgebnis> Uebernimm(TDateiSystem& fs, std::unique_ptr<THalteDatei
   TErgebnis e = datei->Ersetze(ziel);
   datei.reset();
   return e;
+}
+
+// Codes with which the replace fails while another program has the
+// previous log open (an indexer, a virus scanner, an editor).
+bool IsGehaltenFehler(uint32_t fehler) {
+  return fehler == WinFehler::SharingViolation || fehler == WinFehler::AccessDenied ||
+         fehler == WinFehler::LockViolation;
+}
+
+// The pauses between the replace's attempts while the previous log is held:
+// about two seconds in all.
+constexpr uint32_t ErsetzPausen[] = {5, 10, 20, 40, 80, 160, 320, 500, 500, 500};
+
+// Codes whose cause the message "cannot be created" tells by itself; any
+// other is named beside it.
+bool IsGewoehnlicherFehler(uint32_t fehler) {
+  switch (fehler) {
+    case WinFehler::FileNotFound:
+    case WinFehler::PathNotFound:
+    case WinFehler::AccessDenied:
+    case WinFehler::SharingViolation:
+    case WinFehler::LockViolation:
+    case WinFehler::WriteFault:
+    case WinFehler::ReadFault:
+    case WinFehler::HandleDiskFull:
+    case WinFehler::DiskFull:
+    case WinFehler::FileExists:
+    case WinFehler::InvalidName:
+    case WinFehler::BadPathname:
+    case WinFehler::FilenameExcedRange:
+    case WinFehler::Unbekannt:
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool IsFeldTrenner(char16_t c) { return c == u'\t' || c == u'|'; }
@@ -115,6 +151,7 @@ void EncodeLogZeile(std::u16string_view zeile, std::string& bytes) {
 }
 
 TRenameLog::TRenameLog(TDateiSystem& fs, std::u16string_view pfad) : Fs(fs), FZiel(ZielPfad(fs, pfad)) {
+  if (ExtractFileName(FZiel).empty()) return;
   FSeite = FZiel + std::u16string(SeitenEndung);
   MerkeIdentitaet(FZiel, true);
   MerkeIdentitaet(FSeite, false);
@@ -151,6 +188,8 @@ void TRenameLog::MerkeOrdner(std::u16string_view pfad) {
 // A side file with a first line whose move happened is the log of a run that
 // died before its replace: it takes the log's place first.
 void TRenameLog::Oeffnen() {
+  // No name to write to (an empty /E): nothing may be made elsewhere.
+  if (ExtractFileName(FZiel).empty()) return Scheitern(WinFehler::InvalidName);
   TOder<uint32_t> a = Fs.GetAttribute(FZiel, true);
   if (a && (*a & faDirectory)) return Scheitern(WinFehler::AccessDenied);
   std::string inhalt;
@@ -211,7 +250,14 @@ bool TRenameLog::Vormerken(std::u16string_view zeile) {
 bool TRenameLog::Bestaetigen() {
   ++FUmbenennungen;
   if (FZustand == TLogZustand::Seitendatei) {
-    if (TErgebnis e = FDatei->Ersetze(FZiel); !e) {
+    TErgebnis e = FDatei->Ersetze(FZiel);
+    for (uint32_t pause : ErsetzPausen) {
+      if (e || !IsGehaltenFehler(e.Fehler())) break;
+      ProzessSystem().Warte(pause);
+      e = FDatei->Ersetze(FZiel);
+    }
+    if (!e) {
+      FFremdGehalten = IsGehaltenFehler(e.Fehler()) && FFehler == 0;
       Scheitern(e.Fehler());
       FZeileGezaehlt = true;
       return false;
@@ -259,7 +305,7 @@ void TRenameLog::Abschliessen() {
 
 void LoeseSeitendateiAuf(TDateiSystem& fs, std::u16string_view pfad) {
   const std::u16string ziel = ZielPfad(fs, pfad), seite = ziel + std::u16string(SeitenEndung);
-  if (!IsDa(fs, seite)) return;
+  if (ExtractFileName(ziel).empty() || !IsDa(fs, seite)) return;
   TOder<std::unique_ptr<THalteDatei>> datei = fs.OpenDateiExklusiv(seite);
   if (!datei) return;
   TOder<std::string> inhalt = (*datei)->Lies();
@@ -277,7 +323,12 @@ void SaveLogdatei(TRenameLog& log, std::u16string_view logdatei) {
   } catch (const std::exception&) {
     MessageBeep();
     KonsoleWriteLn(u"Fehler!");
+    if (log.IsFremdGehalten()) {
+      KonsoleWriteLn(Format(u"Die Logdatei \"%s\" wird von einem anderen Programm benutzt!", {logdatei}));
+      return;
+    }
     KonsoleWriteLn(Format(u"Die Logdatei \"%s\" konnte nicht erstellt werden!", {logdatei}));
+    if (!IsGewoehnlicherFehler(log.Fehler())) KonsoleWriteLn(Format(u"Ursache: E/A-Fehler %s", {IntToStr(log.Fehler())}));
   }
 }
 

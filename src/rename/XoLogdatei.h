@@ -90,6 +90,11 @@ class TRenameLog : public TLogSchreiber {
   // After the walk: closes the file; the side file of a run without renames
   // goes. Raises when the log failed.
   void Abschliessen();
+  // The code of the failure (0 while none).
+  uint32_t Fehler() const { return FFehler; }
+  // The log failed because another program held the previous log open
+  // through every attempt to put this run's in its place.
+  bool IsFremdGehalten() const { return FFremdGehalten; }
 
  private:
   void Oeffnen();
@@ -115,6 +120,7 @@ class TRenameLog : public TLogSchreiber {
   int64_t FUmbenennungen = 0;
   bool FZeileDrin = false;      // the last line is in the file, its move not settled
   bool FZeileGezaehlt = false;  // ... and counted, though its replace failed
+  bool FFremdGehalten = false;
   std::string FPuffer;
 };
 

@@ -131,6 +131,7 @@ TEST_F(LogdateiTest, NoRenameWithoutItsLineOnDisk) {
     std::vector<std::u16string> Umbenannt;  // of a_x, b_x, c_x (c_x fails to move)
     std::string Log;                        // at the log's path afterwards
     bool SeiteBleibt;
+    bool Fremd = false;  // the replace found the previous log held throughout
   };
   const std::string alt = Bom + Zeile('q');
   const TFall faelle[] = {
@@ -151,7 +152,8 @@ TEST_F(LogdateiTest, NoRenameWithoutItsLineOnDisk) {
       {"Byte-order mark", [](TFakeLauf& l) { l.Stoerung.Einmal(TStoerArt::Write, 1); }, {}, alt, false},
       {"erste Zeile halb", [](TFakeLauf& l) { l.Stoerung.Einmal(TStoerArt::Write, 2); l.Stoerung.WriteTeil = 5; }, {}, alt, false},
       {"zweite Zeile", [](TFakeLauf& l) { l.Stoerung.Einmal(TStoerArt::Write, 3); }, {u"a_y.txt"}, Bom + Zeile('a'), false},
-      {"Ersetzen", [](TFakeLauf& l) { l.Stoerung.AufPfad(TStoerArt::Ersetze, LogPfad); }, {}, alt, false},
+      {"Logdatei leer", [](TFakeLauf& l) { l.Einstellungen.Logdatei = u""; }, {}, "", false},
+      {"Ersetzen", [](TFakeLauf& l) { l.Stoerung.AufPfad(TStoerArt::Ersetze, LogPfad); }, {}, alt, false, true},
       {"Ersetzen, Zurueckschieben scheitert",
        [](TFakeLauf& l) {
          l.Stoerung.AufPfad(TStoerArt::Ersetze, LogPfad);
@@ -159,7 +161,7 @@ TEST_F(LogdateiTest, NoRenameWithoutItsLineOnDisk) {
            l.Stoerung.AufPfad(TStoerArt::Move, u"C:\\M\\a_y.txt");
          };
        },
-       {u"a_y.txt"}, alt, true},
+       {u"a_y.txt"}, alt, true, true},
       {"Zuruecknehmen", [](TFakeLauf& l) { l.Stoerung.Einmal(TStoerArt::Truncate, 1); }, {u"a_y.txt", u"b_y.txt"},
        Bom + Zeile('a') + Zeile('b') + Zeile('c'), false},
   };
@@ -182,9 +184,16 @@ TEST_F(LogdateiTest, NoRenameWithoutItsLineOnDisk) {
     lauf.Konsole.Ausgabe.clear();
     const std::u16string& logdatei = lauf.Einstellungen.Logdatei;
     SaveLogdatei(lauf.Protokoll(), logdatei);
-    EXPECT_EQ(lauf.Konsole.Ausgabe, Format(u"Speichere Logdatei \"%s\"...<BEEP>Fehler!\r\n"
-                                           u"Die Logdatei \"%s\" konnte nicht erstellt werden!\r\n",
+    EXPECT_EQ(lauf.Konsole.Ausgabe, Format(f.Fremd ? u"Speichere Logdatei \"%s\"...<BEEP>Fehler!\r\n"
+                                                     u"Die Logdatei \"%s\" wird von einem anderen Programm benutzt!\r\n"
+                                                   : u"Speichere Logdatei \"%s\"...<BEEP>Fehler!\r\n"
+                                                     u"Die Logdatei \"%s\" konnte nicht erstellt werden!\r\n",
                                            {logdatei, logdatei}));
+    // Nothing is made outside the log's own folder (an empty path's side
+    // file would be ".neu" in the current folder).
+    for (auto ordner : {u"C:\\", u"C:\\Bin\\", u"C:\\M\\"})
+      for (auto& n : lauf.Fs.Namen(ordner))
+        EXPECT_TRUE(!n.ends_with(u".neu") || (f.SeiteBleibt && ordner + n == SeitenPfad)) << U8(n);
     if (!f.Log.empty()) {
       EXPECT_EQ(lauf.Fs.Inhalt(logdatei), f.Log);
     }
@@ -192,6 +201,33 @@ TEST_F(LogdateiTest, NoRenameWithoutItsLineOnDisk) {
     if (f.SeiteBleibt) {
       EXPECT_EQ(lauf.Fs.Inhalt(SeitenPfad), Bom + Zeile('a'));
     }
+  }
+}
+
+// The previous log held by another program (an indexer, a scanner): the
+// replace is tried again for about two seconds; a hold that ends meanwhile
+// ends the failure, one that lasts is named in the message.
+TEST_F(LogdateiTest, ReplaceWaitsForAHeldLog) {
+  struct TFall {
+    const char* Name;
+    int Fehlversuche;
+    bool Ersetzt;
+    uint64_t MinWarten, MaxWarten;
+  };
+  const TFall faelle[] = {{"held for a moment", 3, true, 30, 40}, {"held throughout", 100, false, 2000, 2200}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.Name);
+    TFakeLauf lauf;
+    lauf.Paar(u"_x", u"_y");
+    lauf.Fs.Datei(u"C:\\M\\a_x.txt");
+    lauf.Fs.Datei(LogPfad, "alt");
+    for (int n = 1; n <= f.Fehlversuche; ++n) lauf.Stoerung.Einmal(TStoerArt::Ersetze, n);
+    RenameEintrag(lauf.Lauf(), u"C:\\M\\", u"a_x.txt", false);
+    EXPECT_EQ(lauf.Fs.Existiert(u"C:\\M\\a_y.txt"), f.Ersetzt);
+    EXPECT_GE(lauf.Prozess.Gewartet, f.MinWarten);
+    EXPECT_LE(lauf.Prozess.Gewartet, f.MaxWarten);
+    EXPECT_EQ(lauf.Protokoll().IsFremdGehalten(), !f.Ersetzt);
+    EXPECT_EQ(lauf.Fs.Inhalt(LogPfad) == "alt", !f.Ersetzt);
   }
 }
 

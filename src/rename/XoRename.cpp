@@ -1,5 +1,7 @@
 #include "rename/XoRename.h"
 
+#include <functional>
+
 #include "konsole/XoKonsole.h"
 #include "platform/XoPlatform.h"
 #include "rename/XoLogdatei.h"
@@ -7,6 +9,37 @@
 
 namespace {
 constexpr int Versuche = 101;
+
+// The pause before attempt i + 1 (i from 1): from 2 ms growing by a little
+// with each, about two seconds over all attempts, long enough for a brief
+// hold by a virus scanner or an indexer to pass.
+uint32_t Pause(int i) { return uint32_t(2 + (i - 1) * 4 / 11); }
+
+// Causes that no later attempt can mend: the entry or its folder is gone,
+// the name is taken or is none the system takes.
+bool IsEndgueltig(uint32_t fehler) {
+  switch (fehler) {
+    case WinFehler::FileNotFound:
+    case WinFehler::PathNotFound:
+    case WinFehler::AlreadyExists:
+    case WinFehler::FileExists:
+    case WinFehler::InvalidName:
+    case WinFehler::BadPathname:
+    case WinFehler::DirectoryName:
+    case WinFehler::NotSameDevice:
+    case WinFehler::NotSupported:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Causes that pass with time: another process holds the entry, or refuses
+// access for a while (a scanner, Controlled folder access).
+bool IsVoruebergehend(uint32_t fehler) {
+  return fehler == WinFehler::SharingViolation || fehler == WinFehler::LockViolation ||
+         fehler == WinFehler::AccessDenied;
+}
 
 bool IsPunktName(std::u16string_view name) { return name == u"." || name == u".."; }
 
@@ -33,8 +66,6 @@ constexpr int64_t Bleibende = faDirectory | faReparsePoint | faNormal | faArchiv
 uint32_t Geloescht(int64_t attribute) {
   return attribute != -1 && (attribute & faDirectory) ? static_cast<uint32_t>(attribute & faReadOnly) : 0;
 }
-
-bool IsBelegtFehler(uint32_t fehler) { return fehler == WinFehler::AlreadyExists || fehler == WinFehler::FileExists; }
 
 bool IsLoeschbar(TDateiSystem& fs, int64_t attribute) {
   if (!fs.IsAttributeLoeschenVorMove()) return false;
@@ -63,12 +94,9 @@ class TEintragsRename {
     // The line is on disk before the move, so a killed run leaves its renames
     // on record; without it nothing moves.
     if (!L.Log.Vormerken(FZeile)) return TVersuch::Fertig;
-    const int64_t flags = Flags();
-    LoescheAttribute(L.Fs, FAlt, flags);
-    TErgebnis move = VerschiebeEintrag(L.Fs, FAlt, FNeu, FBelegt != nullptr);
+    TErgebnis move = VerschiebeMitAttributen(L.Fs, FAlt, FNeu, [this] { return Flags(); });
     if (move) return TVersuch::Verschoben;
     L.Log.Zuruecknehmen();
-    SetzeAttributeZurueck(L.Fs, FAlt, flags);
     L.Zaehler.LetzterFehler = move.Fehler();
     // Where the walk lets the move answer whether the name is free, the
     // builder's own question is asked once the move failed: a name taken is
@@ -84,17 +112,14 @@ class TEintragsRename {
   }
 
   // After the move: the log takes its place at the first one; then the
-  // entry is counted and gets its flags back.
+  // entry is counted.
   void Abschliessen(const TNamenPaar& paar) {
-    const int64_t flags = Flags();
     // The log could not take its place: the move is undone where it can be.
-    if (!L.Log.Bestaetigen() && VerschiebeEintrag(L.Fs, FNeu, FAlt)) {
+    if (!L.Log.Bestaetigen() && VerschiebeMitAttributen(L.Fs, FNeu, FAlt, [this] { return Flags(); })) {
       L.Log.Zuruecknehmen();
-      SetzeAttributeZurueck(L.Fs, FAlt, flags);
       return;
     }
     ++(FIstOrdner ? L.Zaehler.AnzahlOrdner : L.Zaehler.AnzahlDateien);
-    SetzeAttributeZurueck(L.Fs, FNeu, flags);
     if (FBelegt) FBelegt->Verschoben(paar.AlterName, paar.NeuerName, FIstLink);
   }
 
@@ -143,12 +168,32 @@ void SetzeAttributeZurueck(TDateiSystem& fs, std::u16string_view pfad, int64_t a
   if (attribute != -1 && IsLoeschbar(fs, attribute)) (void)fs.SetAttribute(pfad, static_cast<uint32_t>(attribute));
 }
 
-TErgebnis VerschiebeEintrag(TDateiSystem& fs, std::u16string_view alt, std::u16string_view neu, bool bisBelegt) {
-  TErgebnis e;
-  for (int i = 0; i < Versuche; ++i) {
-    e = fs.MoveEintrag(alt, neu);
-    if (e || (bisBelegt && IsBelegtFehler(e.Fehler()))) break;
+TErgebnis VerschiebeEintrag(TDateiSystem& fs, std::u16string_view alt, std::u16string_view neu) {
+  return VerschiebeMitAttributen(fs, alt, neu, [] { return int64_t(0); });
+}
+
+// The flags are left alone unless the system refuses the move for access
+// and the entry has a flag to clear: a run killed at any moment then leaves
+// every entry that it need not touch with its flags, and one that it must
+// clear for at most the time of its move.
+TErgebnis VerschiebeMitAttributen(TDateiSystem& fs, std::u16string_view alt, std::u16string_view neu,
+                                  const std::function<int64_t()>& attribute) {
+  TErgebnis e = fs.MoveEintrag(alt, neu);
+  if (e || IsEndgueltig(e.Fehler())) return e;
+  std::optional<int64_t> geloescht;
+  if (e.Fehler() == WinFehler::AccessDenied && fs.IsAttributeLoeschenVorMove()) {
+    const int64_t flags = attribute();
+    if (IsLoeschbar(fs, flags)) {
+      LoescheAttribute(fs, alt, flags);
+      geloescht = flags;
+    }
   }
+  for (int i = 1; i < Versuche && !e && !IsEndgueltig(e.Fehler()); ++i) {
+    // Right after the clear the move is tried again at once.
+    if (IsVoruebergehend(e.Fehler()) && !(i == 1 && geloescht)) ProzessSystem().Warte(Pause(i));
+    e = fs.MoveEintrag(alt, neu);
+  }
+  if (geloescht) SetzeAttributeZurueck(fs, e ? neu : alt, *geloescht);
   return e;
 }
 

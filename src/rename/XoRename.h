@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -32,11 +33,18 @@ struct TRenameLauf {
 void RenameEintrag(TRenameLauf& lauf, std::u16string_view ordner, std::u16string_view name, bool istOrdner,
                    std::optional<int64_t> attribute = std::nullopt, TBelegteNamen* belegt = nullptr);
 
-// Moves alt to neu with up to 101 immediate attempts; the last attempt's
-// failure when none succeeded. bisBelegt: no more attempts once the new
-// name is found taken.
-TErgebnis VerschiebeEintrag(TDateiSystem& fs, std::u16string_view alt, std::u16string_view neu,
-                            bool bisBelegt = false);
+// Moves alt to neu with up to 101 attempts; the last attempt's failure when
+// none succeeded. A cause that no attempt can mend (not found, name taken,
+// invalid name) ends them at the first; while the entry is held or access is
+// refused, pauses that grow from a few milliseconds (about two seconds in
+// all) come between them. When the system refuses the move for access and
+// the entry has flags that clearing would change (attribute() gives them,
+// asked only then), they are cleared for the attempts and put back at once
+// on the entry where it is after them.
+TErgebnis VerschiebeMitAttributen(TDateiSystem& fs, std::u16string_view alt, std::u16string_view neu,
+                                  const std::function<int64_t()>& attribute);
+// The same for an entry without flags to clear.
+TErgebnis VerschiebeEintrag(TDateiSystem& fs, std::u16string_view alt, std::u16string_view neu);
 // Attributes around a move: cleared before it, put back after it, where the
 // system needs it for a move at all. Both are left out when the entry has no
 // flag that clearing would change; a failed read (-1) is cleared all the

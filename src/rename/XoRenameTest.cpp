@@ -59,14 +59,105 @@ TEST_F(RenameTest, SameNameStaysWhollyUntouched) {
   EXPECT_EQ(Fs.Aufrufe.GetAttribute, 0);
 }
 
+// The move comes first: the flags are cleared only when the system refuses
+// it for access, so that a run killed at any moment leaves every other entry
+// with its flags (a read-only file can be renamed on NTFS).
 TEST_F(RenameTest, AttributesAreKept) {
-  RenameEintrag(Lauf.Lauf(), u"C:\\M\\", u"a_x.txt", false);
-  EXPECT_EQ(Fs.Attribute(u"C:\\M\\a_y.txt"), faReadOnly | faHidden);
-  EXPECT_EQ(Fs.Inhalt(u"C:\\M\\a_y.txt"), "inhalt");
-  EXPECT_EQ(Fs.AttributSchreiben, (Namen{u"C:\\M\\a_x.txt=0", u"C:\\M\\a_y.txt=3"}));
-  EXPECT_EQ(Lauf.LogZeilen(), (Namen{u"C:\\M\\a_x.txt\tC:\\M\\a_y.txt"}));
-  EXPECT_EQ(Lauf.Zaehler.AnzahlDateien, 1);
-  EXPECT_EQ(Lauf.Konsole.Ausgabe, u"");
+  struct TFall {
+    const char* Name;
+    bool Gesperrt;
+    Namen Schreiben;
+  };
+  const TFall faelle[] = {{"move allowed", false, {}},
+                          {"move refused for the flags", true, {u"C:\\M\\a_x.txt=0", u"C:\\M\\a_y.txt=3"}}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.Name);
+    TFakeLauf lauf;
+    lauf.Paar(u"_x", u"_y");
+    lauf.Fs.Datei(u"C:\\M\\a_x.txt", "inhalt", faReadOnly | faHidden);
+    lauf.Fs.FlagsSperrenMove = f.Gesperrt;
+    RenameEintrag(lauf.Lauf(), u"C:\\M\\", u"a_x.txt", false);
+    EXPECT_EQ(lauf.Fs.Attribute(u"C:\\M\\a_y.txt"), faReadOnly | faHidden);
+    EXPECT_EQ(lauf.Fs.Inhalt(u"C:\\M\\a_y.txt"), "inhalt");
+    EXPECT_EQ(lauf.Fs.AttributSchreiben, f.Schreiben);
+    EXPECT_EQ(lauf.LogZeilen(), (Namen{u"C:\\M\\a_x.txt\tC:\\M\\a_y.txt"}));
+    EXPECT_EQ(lauf.Zaehler.AnzahlDateien, 1);
+    EXPECT_EQ(lauf.Konsole.Ausgabe, u"");
+    EXPECT_EQ(lauf.Prozess.Gewartet, 0u);
+  }
+}
+
+// A kill right after any move leaves the flags as they were: at every
+// moment between the calls of a run over flagged files, each entry that
+// the system lets move without a clear has its flags.
+TEST_F(RenameTest, NoMomentOfARunLeavesAnUnrefusedEntryWithoutItsFlags) {
+  Fs.Datei(u"C:\\M\\b_x.txt", {}, faReadOnly);
+  Fs.Datei(u"C:\\M\\c_x.txt", {}, faReadOnly | faSysFile);
+  bool ohne = false;
+  auto pruefe = [&](std::u16string_view, std::u16string_view) {
+    for (auto name : Fs.Namen(u"C:\\M\\"))
+      ohne = ohne || !(Fs.Attribute(u"C:\\M\\" + name) & faReadOnly);
+  };
+  Fs.VorMove = pruefe;
+  Fs.NachMove = pruefe;
+  for (auto name : {u"a_x.txt", u"b_x.txt", u"c_x.txt"}) RenameEintrag(Lauf.Lauf(), u"C:\\M\\", name, false);
+  EXPECT_FALSE(ohne);
+  EXPECT_EQ(Fs.Aufrufe.SetAttribute, 0);
+  EXPECT_EQ(Fs.Baum(u"C:\\M\\"), (Namen{u"a_y.txt", u"b_y.txt", u"c_y.txt"}));
+}
+
+// Held or refused: the attempts pause, about two seconds in all, and a hold
+// that ends within them ends the failure. A cause that cannot pass ends the
+// attempts at the first.
+TEST_F(RenameTest, AttemptsPauseOnlyWhileTheCauseCanPass) {
+  struct TFall {
+    const char* Name;
+    int Fehlversuche;  // of the move, from the first on (101: all)
+    std::u16string Ersatz;
+    int Versuche;
+    bool Umbenannt;
+    uint64_t MinWarten, MaxWarten;
+  };
+  const TFall faelle[] = {
+      {"held for a while", 40, u"_y", 41, true, 300, 700},
+      {"held throughout", 101, u"_y", 101, false, 1800, 2200},
+      {"invalid name", 0, u"?", 1, false, 0, 0},
+      {"name taken meanwhile", 0, u"_t", 1, false, 0, 0},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.Name);
+    TFakeLauf lauf;
+    lauf.Paar(u"_x", f.Ersatz);
+    lauf.Fs.Datei(u"C:\\M\\a_x.txt");
+    lauf.Fs.VorMove = [&](std::u16string_view, std::u16string_view neu) {
+      if (neu.ends_with(u"a_t.txt") && !lauf.Fs.Existiert(neu)) lauf.Fs.Datei(neu);
+    };
+    lauf.Konsole.EingabeIstKonsole = true;
+    lauf.Konsole.Ereignisse = {TTestKonsole::TasteUnten(u'j')};
+    for (int n = 1; n <= f.Fehlversuche; ++n) lauf.Stoerung.Einmal(TStoerArt::Move, n);
+    RenameEintrag(lauf.Lauf(), u"C:\\M\\", u"a_x.txt", false);
+    EXPECT_EQ(lauf.Stoerung.Aufrufe(TStoerArt::Move), f.Versuche);
+    EXPECT_EQ(lauf.Fs.Existiert(u"C:\\M\\a_x.txt"), !f.Umbenannt);
+    EXPECT_GE(lauf.Prozess.Gewartet, f.MinWarten);
+    EXPECT_LE(lauf.Prozess.Gewartet, f.MaxWarten);
+    EXPECT_EQ(lauf.Konsole.Ereignisse.empty(), !f.Umbenannt) << "the key wait of the message";
+  }
+}
+
+// "abc.txt" to "ABC.txt" where names ignore case: the entry itself does not
+// take its new name, so it is not numbered.
+TEST_F(RenameTest, CaseOnlyRenameIsNotNumbered) {
+  Fs.Datei(u"C:\\M\\abc.txt");
+  Fs.Datei(u"C:\\M\\abd.txt");
+  Fs.Datei(u"C:\\M\\ABD.txt.bak");
+  Lauf.Ersetz = {u"ab", u"AB"};
+  RenameEintrag(Lauf.Lauf(), u"C:\\M\\", u"abc.txt", false);
+  EXPECT_EQ(Lauf.LogZeilen(), (Namen{u"C:\\M\\abc.txt\tC:\\M\\ABc.txt"}));
+  EXPECT_EQ(Fs.Namen(u"C:\\M\\"), (Namen{u"a_x.txt", u"ABc.txt", u"abd.txt", u"ABD.txt.bak"}));
+  // Another entry whose name differs in case alone still takes the name.
+  Lauf.Ersetz = {u"abd", u"ABC"};
+  RenameEintrag(Lauf.Lauf(), u"C:\\M\\", u"abd.txt", false);
+  EXPECT_TRUE(Fs.Existiert(u"C:\\M\\ABC(1).txt"));
 }
 
 TEST_F(RenameTest, WithoutClearableAttributesNothingIsWritten) {
@@ -88,7 +179,8 @@ TEST_F(RenameTest, FailureAfter101AttemptsWithMessageAndKey) {
                              TTestKonsole::TasteUnten(u'l')};
   RenameEintrag(Lauf.Lauf(), u"C:\\M\\", u"a_x.txt", false);
   EXPECT_EQ(Stoerung.Aufrufe(TStoerArt::Move), 101);
-  EXPECT_EQ(Fs.Attribute(u"C:\\M\\a_x.txt"), faReadOnly | faHidden);  // put back
+  EXPECT_EQ(Fs.Attribute(u"C:\\M\\a_x.txt"), faReadOnly | faHidden);
+  EXPECT_EQ(Fs.Aufrufe.SetAttribute, 0);
   EXPECT_EQ(Lauf.Konsole.Ereignisse.size(), 2u);                        // one key taken
   RenameEintrag(Lauf.Lauf(), u"C:\\M\\", u"b_x.txt", true);
   EXPECT_EQ(Lauf.Konsole.Ereignisse.size(), 1u);
@@ -103,7 +195,7 @@ TEST_F(RenameTest, FailureAfter101AttemptsWithMessageAndKey) {
 TEST_F(RenameTest, ForbiddenCharactersFailAtTheSystem) {
   Lauf.Ersetz = {u"_x", u"?"};
   RenameEintrag(Lauf.Lauf(), u"C:\\M\\", u"a_x.txt", false);
-  EXPECT_EQ(Fs.Aufrufe.MoveEintrag, 101);
+  EXPECT_EQ(Fs.Aufrufe.MoveEintrag, 1);  // no later attempt could pass
   EXPECT_EQ(Lauf.Konsole.Ausgabe, Format(Fehlschlag, {u"a?.txt"}));
   EXPECT_TRUE(Fs.Existiert(u"C:\\M\\a_x.txt"));
 }
@@ -128,6 +220,7 @@ TEST_F(RenameTest, ImpossibleNewNameIsNeverMoved) {
 }
 
 TEST_F(RenameTest, WithoutReadableAttributesNothingIsWrittenBack) {
+  Fs.FlagsSperrenMove = true;
   Stoerung.AufPfad(TStoerArt::AttributLesen, u"C:\\M\\a_x.txt");
   RenameEintrag(Lauf.Lauf(), u"C:\\M\\", u"a_x.txt", false);
   EXPECT_TRUE(Fs.Existiert(u"C:\\M\\a_y.txt"));
@@ -135,7 +228,7 @@ TEST_F(RenameTest, WithoutReadableAttributesNothingIsWrittenBack) {
   Stoerung.AufPfad(TStoerArt::AttributLesen, u"C:\\M\\b_x.txt");
   Stoerung.AufPfad(TStoerArt::Move, u"C:\\M\\b_x.txt");
   RenameEintrag(Lauf.Lauf(), u"C:\\M\\", u"b_x.txt", false);
-  EXPECT_EQ(Fs.AttributSchreiben, (Namen{u"C:\\M\\a_x.txt=0", u"C:\\M\\b_x.txt=0"}));
+  EXPECT_EQ(Fs.AttributSchreiben, (Namen{u"C:\\M\\a_x.txt=0"}));  // b_x: held, not refused for access
   EXPECT_EQ(Lauf.Zaehler.AnzahlDateien, 1);
 }
 }  // namespace

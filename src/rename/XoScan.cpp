@@ -13,8 +13,6 @@
 #include "replace/XoNeuerName.h"
 
 namespace {
-// A folder path of this length or more cannot be listed.
-constexpr size_t MaxOrdnerLaenge = 248;
 const std::u16string_view LangPraefix = u"\\\\?\\";
 
 enum class TArt : uint8_t { Weg, Ordner, Datei };
@@ -52,7 +50,6 @@ bool IsPfadGueltig(std::u16string_view ordner) {
   if (IsBlank(ordner)) return false;
   for (char16_t c : ordner)
     if (IsVerbotenImPfad(c)) return false;
-  if (ordner.size() >= MaxOrdnerLaenge && !IsLangerPfad(ordner)) return false;
   return !HatDoppelpunktFehler(ordner);
 }
 

@@ -117,7 +117,7 @@ TEST_F(ScanTest, FoldersThatCannotBeListedAddNothing) {
   };
   const TFall faelle[] = {
       {lang247, u"*.txt", true},
-      {lang248, u"*.txt", false},
+      {lang248, u"*.txt", true},  // no length ends a walk
       {u"C:\\a:b\\", u"*.txt", false},
       {u"C:\\a<b\\", u"*.txt", false},
       {u"C:\\ok\\", u"*.txt", true},
@@ -246,6 +246,7 @@ TEST_F(ScanTest, FolderTestGoesByTheListing) {
 }
 
 TEST_F(ScanTest, AttributesOfAnEntryAreReadOnce) {
+  Fs.FlagsSperrenMove = true;
   Fs.Datei(u"C:\\M\\d_x.txt", {}, faReadOnly);
   Fs.Datei(u"C:\\Ziel\\z.txt", {}, faHidden);
   Fs.Link(u"C:\\M\\l_x", u"C:\\Ziel\\z.txt", false);
@@ -256,9 +257,8 @@ TEST_F(ScanTest, AttributesOfAnEntryAreReadOnce) {
                          [&](auto& a) { return a.rfind(pfad, 0) == 0; });
   };
   EXPECT_EQ(lesen(u"C:\\M\\d_x.txt"), 0);  // the listing's flags serve the rename step
-  EXPECT_EQ(lesen(u"C:\\M\\l_x"), 1);      // a link's own flags are not its target's
-  EXPECT_EQ(Fs.AttributSchreiben, (Namen{u"C:\\M\\d_x.txt=0", u"C:\\M\\d_y.txt=1", u"C:\\M\\l_x=0",
-                                         u"C:\\M\\l_y=2"}));
+  EXPECT_EQ(lesen(u"C:\\M\\l_x"), 0);      // a link's flags are asked only where its move is refused
+  EXPECT_EQ(Fs.AttributSchreiben, (Namen{u"C:\\M\\d_x.txt=0", u"C:\\M\\d_y.txt=1"}));
   EXPECT_EQ(Fs.Attribute(u"C:\\Ziel\\z.txt"), faHidden);
 }
 
@@ -322,6 +322,28 @@ TEST_F(ScanTest, EscStopsBeforeTheNextSubfolder) {
   EXPECT_TRUE(Lauf.Zaehler.Abbruch);
   EXPECT_EQ(Fs.Moves.size(), 1u);
   EXPECT_EQ(Fs.Aufrufe.ListEintraege, 1);  // S was never listed
+}
+
+// Ctrl+C or the console window closed while an entry is moved: it keeps its
+// new name and gets its flags back, and the walk stops as at Esc, also
+// without a console to read keys from.
+TEST_F(ScanTest, TheSystemsStopRequestEndsTheWalkAsEscDoes) {
+  Lauf.Einstellungen.Unterordner = true;
+  Fs.FlagsSperrenMove = true;
+  Fs.Datei(u"C:\\M\\a1.txt", {}, faReadOnly);
+  Fs.Datei(u"C:\\M\\a2.txt", {}, faReadOnly);
+  Fs.Datei(u"C:\\M\\S\\a3.txt");
+  Lauf.Paar(u"a", u"z");
+  bool stop = false;
+  Lauf.Konsole.Stop = [&stop] { return stop; };
+  Fs.NachMove = [&stop](std::u16string_view, std::u16string_view) { stop = true; };
+  ScanOrdnerRekursiv(Lauf.Lauf(), u"C:\\M\\");
+  EXPECT_TRUE(Lauf.Zaehler.Abbruch);
+  EXPECT_EQ(Fs.Moves, (Namen{u"C:\\M\\a1.txt>C:\\M\\z1.txt"}));
+  EXPECT_EQ(Lauf.LogZeilen(), (Namen{u"C:\\M\\a1.txt\tC:\\M\\z1.txt"}));
+  EXPECT_EQ(Fs.Attribute(u"C:\\M\\z1.txt"), faReadOnly);
+  EXPECT_EQ(Fs.Attribute(u"C:\\M\\a2.txt"), faReadOnly);
+  EXPECT_EQ(Lauf.Zaehler.AnzahlDateien, 1);
 }
 
 TEST_F(ScanTest, OneCallPerEntryWithoutRepeatedListings) {

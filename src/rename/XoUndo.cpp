@@ -36,13 +36,10 @@ void UndoZeile(TDateiSystem& fs, TZaehler& zaehler, std::u16string_view zeile) {
   const TLogPfade p = TeileUndoZeile(fs, zeile);
   if (p.Neu.empty() || p.Alt.empty() || p.Neu == p.Alt) return;
   int64_t attribute = LiesAttribute(fs, p.Neu);
-  LoescheAttribute(fs, p.Neu, attribute);
-  TErgebnis move = VerschiebeEintrag(fs, p.Neu, p.Alt);
+  TErgebnis move = VerschiebeMitAttributen(fs, p.Neu, p.Alt, [attribute] { return attribute; });
   if (move) {
     Zaehle(zaehler, attribute);
-    SetzeAttributeZurueck(fs, p.Alt, attribute);
   } else {
-    SetzeAttributeZurueck(fs, p.Neu, attribute);
     ++zaehler.Fehlgeschlagen;
     zaehler.LetzterFehler = move.Fehler();
     MeldeFehlschlag(p);
@@ -73,7 +70,12 @@ void UndoUmbenennung(TDateiSystem& fs, std::u16string_view logdatei, TZaehler& z
     if (fs.IsDateiGehalten(logdatei).Oder(false)) throw EInOutError(WinFehler::SharingViolation);
     // The log is read while the walk goes on; a read that fails on the way
     // stops it with the same message, the lines walked till then undone.
-    auto zeile = [&](std::u16string_view z) { UndoZeile(fs, zaehler, z); };
+    // A request of the system to stop (Ctrl+C, the window closed) ends the
+    // undo between two lines; the lines not yet walked stay as they are.
+    auto zeile = [&](std::u16string_view z) {
+      if (zaehler.Abbruch || (zaehler.Abbruch = KonsolenSystem().IsStopVerlangt())) return;
+      UndoZeile(fs, zaehler, z);
+    };
     if (LiesZeilenVonHinten(fs, logdatei, zeile) == 0) MeldeLogdatei(u"Die Logdatei \"%s\" ist leer!", logdatei);
   } catch (const std::exception&) {
     ++zaehler.Fehlgeschlagen;

@@ -24,6 +24,23 @@ class UndoTest : public ::testing::Test {
   TStoerung& Stoerung = Lauf.Stoerung;
 };
 
+// The system's request to stop (Ctrl+C, the window closed) ends the undo
+// between two lines: the line in hand is done, the earlier ones stay.
+TEST_F(UndoTest, TheSystemsStopRequestEndsTheUndoBetweenLines) {
+  Fs.Datei(u"C:\\M\\b.txt", {}, faReadOnly);
+  Fs.Datei(u"C:\\M\\d.txt", {}, faReadOnly);
+  Fs.FlagsSperrenMove = true;
+  Log(u"C:\\M\\a.txt\tC:\\M\\b.txt\r\nC:\\M\\c.txt\tC:\\M\\d.txt\r\n");
+  bool stop = false;
+  Lauf.Konsole.Stop = [&stop] { return stop; };
+  Fs.NachMove = [&stop](std::u16string_view, std::u16string_view) { stop = true; };
+  Undo(Lauf);
+  EXPECT_EQ(Fs.Baum(u"C:\\M\\"), (Namen{u"b.txt", u"c.txt"}));
+  EXPECT_EQ(Fs.Attribute(u"C:\\M\\c.txt"), faReadOnly);
+  EXPECT_TRUE(Lauf.Zaehler.Abbruch);
+  EXPECT_EQ(Lauf.Zaehler.AnzahlDateien, 1);
+}
+
 TEST_F(UndoTest, FromTheLastLineToTheFirst) {
   Lauf.Einstellungen.Ruecksetzen = true;
   Fs.Ordner(u"C:\\M\\Neu", faReadOnly);
@@ -141,8 +158,9 @@ TEST_F(UndoTest, FailedLineReportsWaitsAndGoesOn) {
   Fs.Datei(u"C:\\M\\d");
   Log(u"C:\\M\\c\tC:\\M\\d\r\nC:\\M\\a\tC:\\M\\b\r\n");
   Undo(Lauf);
-  EXPECT_EQ(Fs.Aufrufe.MoveEintrag, 102);
-  EXPECT_EQ(Fs.Attribute(u"C:\\M\\b"), faReadOnly);  // put back
+  EXPECT_EQ(Fs.Aufrufe.MoveEintrag, 2);  // a name taken: no second attempt
+  EXPECT_EQ(Fs.Attribute(u"C:\\M\\b"), faReadOnly);
+  EXPECT_EQ(Fs.Aufrufe.SetAttribute, 0);
   EXPECT_TRUE(Lauf.Konsole.Ereignisse.empty());
   EXPECT_EQ(Lauf.Konsole.Ausgabe,
             u"<BEEP>\r\nDie Datei \"C:\\M\\b\" konnte nicht in \"a\" rückumbenannt werden, (Taste)...");
@@ -151,7 +169,8 @@ TEST_F(UndoTest, FailedLineReportsWaitsAndGoesOn) {
 }
 
 TEST_F(UndoTest, WithoutReadableAttributesCountsAsFolderAndWritesNothingBack) {
-  Fs.Datei(u"C:\\M\\b");
+  Fs.FlagsSperrenMove = true;
+  Fs.Datei(u"C:\\M\\b", {}, faReadOnly);
   Stoerung.AufPfad(TStoerArt::AttributLesen, u"C:\\M\\b");
   Log(u"C:\\M\\a\tC:\\M\\b\r\n");
   Undo(Lauf);
@@ -167,7 +186,7 @@ TEST_F(UndoTest, SecondUndoFailsAtEveryLine) {
   EXPECT_EQ(Lauf.Zaehler.AnzahlDateien, 1);
   Undo(Lauf);
   EXPECT_EQ(Lauf.Zaehler.AnzahlDateien, 1);
-  EXPECT_EQ(Fs.Aufrufe.MoveEintrag, 1 + 101);
+  EXPECT_EQ(Fs.Aufrufe.MoveEintrag, 1 + 1);  // the entry is gone: one attempt
   EXPECT_EQ(Lauf.Konsole.Beeps, 1);
 }
 }  // namespace

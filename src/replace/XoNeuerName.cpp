@@ -17,6 +17,23 @@ bool Existiert(TDateiSystem& fs, std::u16string_view ordner, std::u16string_view
   return IsBelegt(fs, pfad);
 }
 
+// Does the new name differ from the old in letter case alone, and so, on a
+// system whose names ignore case, name the entry itself? Then the entry does
+// not take its new name from itself.
+bool IsNurSchreibung(TDateiSystem& fs, std::u16string_view ordner, std::u16string_view alt,
+                     std::u16string_view neu) {
+  if (alt.size() != neu.size()) return false;
+  std::u16string a(alt), n(neu);
+  ProzessSystem().UpperCase(a);
+  ProzessSystem().UpperCase(n);
+  if (a != n) return false;
+  std::u16string pfad(ordner);
+  TOder<TDateiIdentitaet> von = fs.GetIdentitaet(pfad.append(alt), false);
+  pfad.resize(ordner.size());
+  TOder<TDateiIdentitaet> zu = fs.GetIdentitaet(pfad.append(neu), false);
+  return von && zu && *von == *zu;
+}
+
 void HaengeNummerAn(std::u16string& text, uint64_t n) {
   const std::string ziffern = std::to_string(n);
   text.append(1, u'(').append(ziffern.begin(), ziffern.end()).append(1, u')');
@@ -170,7 +187,7 @@ TNamenPaar TNamensBauer::MakeNeuerName(TDateiSystem& fs, std::u16string_view ord
       form = NummerierterName(neu, belegt->Erste(neu));
     }
     neu = std::move(form);
-  } else if (Existiert(fs, ordner, neu)) {
+  } else if (Existiert(fs, ordner, neu) && !IsNurSchreibung(fs, ordner, alt, neu)) {
     neu = Nummeriere(fs, ordner, neu);
   }
   return paar;

@@ -12,6 +12,40 @@ constexpr std::string_view MarkeUtf8 = "\xEF\xBB\xBF";
 constexpr std::string_view MarkeUtf16LE = "\xFF\xFE";
 constexpr std::string_view MarkeUtf16BE = "\xFE\xFF";
 
+// Well-formed UTF-8 (no overlong form, no surrogate, nothing above
+// U+10FFFF) with at least one sequence of more than one byte.
+bool IsUtf8MitMehrbyte(std::string_view bytes) {
+  bool mehrbyte = false;
+  for (size_t i = 0; i < bytes.size();) {
+    const uint8_t b = uint8_t(bytes[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t laenge;
+    uint8_t min = 0x80, max = 0xBF;  // bounds of the second byte
+    if (b >= 0xC2 && b <= 0xDF) laenge = 2;
+    else if (b >= 0xE0 && b <= 0xEF) {
+      laenge = 3;
+      if (b == 0xE0) min = 0xA0;
+      if (b == 0xED) max = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      laenge = 4;
+      if (b == 0xF0) min = 0x90;
+      if (b == 0xF4) max = 0x8F;
+    } else
+      return false;
+    if (i + laenge > bytes.size()) return false;
+    const uint8_t zweites = uint8_t(bytes[i + 1]);
+    if (zweites < min || zweites > max) return false;
+    for (size_t k = 2; k < laenge; ++k)
+      if ((uint8_t(bytes[i + k]) & 0xC0) != 0x80) return false;
+    mehrbyte = true;
+    i += laenge;
+  }
+  return mehrbyte;
+}
+
 TLeseDatei& Geoeffnet(TOder<std::unique_ptr<TLeseDatei>>& datei) {
   if (!datei) throw EInOutError(datei.Fehler());
   return **datei;
@@ -30,11 +64,14 @@ std::string LiesDatei(TDateiSystem& fs, std::u16string_view pfad) {
   return inhalt;
 }
 
-// Decoding by the byte-order mark, the mark itself dropped; 8-bit text without one.
+// Decoding by the byte-order mark, the mark itself dropped. Without one,
+// text that is valid UTF-8 with at least one multi-byte sequence is UTF-8
+// (as editors save it today); any other is 8-bit text.
 std::u16string DecodeNachMarke(std::string_view inhalt) {
   if (inhalt.starts_with(MarkeUtf8)) return Utf8ToU16(inhalt.substr(3));
   if (inhalt.starts_with(MarkeUtf16LE)) return DecodeUtf16(inhalt.substr(2), false);
   if (inhalt.starts_with(MarkeUtf16BE)) return DecodeUtf16(inhalt.substr(2), true);
+  if (IsUtf8MitMehrbyte(inhalt)) return Utf8ToU16(inhalt);
   return ProzessSystem().DecodeAnsi(inhalt);
 }
 

@@ -79,13 +79,34 @@ TEST(TextDatei, LoadDecodesByMarkAndJoinsLines) {
   }
 }
 
-TEST(TextDatei, EightBitTextGoesThroughTheSystemsCodePage) {
+// Without a mark: valid UTF-8 with a multi-byte sequence (as editors save
+// text today) is UTF-8; everything else is 8-bit text in the system's code
+// page, also where only a part is valid UTF-8.
+TEST(TextDatei, TextWithoutMarkIsUtf8OnlyWhenItPlainlyIs) {
+  struct TFall {
+    const char* Name;
+    std::string Bytes;
+    std::u16string Utf8;  // empty: read as 8-bit text
+  };
+  const TFall faelle[] = {
+      {"UTF-8, two bytes", "S K\xC3\xBCnstler\r\nE St\xC3\xBC" "ck", u"S K\u00FCnstler\r\nE St\u00FCck\r\n"},
+      {"UTF-8, three and four bytes", "\xE2\x82\xAC \xF0\x9F\x98\x80", u"\u20AC \U0001F600\r\n"},
+      {"Windows-1252", "Gr\xFC\xDF" "e", u""},
+      {"ASCII only", "abc", u""},
+      {"UTF-8, then a lone 8-bit byte", "\xC3\xBC \xFC", u""},
+      {"overlong form", "\xC0\xAF", u""},
+      {"overlong three bytes", "\xE0\x80\xAF", u""},
+      {"surrogate", "\xED\xA0\x80", u""},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", u""},
+      {"cut at the end", "a\xC3", u""},
+      {"continuation byte alone", "a\x80", u""},
+  };
   TTempOrdner ordner;
-  // UTF-8 without a mark is no UTF-8 to the reader: it is 8-bit text.
-  const std::string bytes[] = {"Gr\xFC\xDF" "e", "Gr\xC3\xBC\xC3\x9F" "e"};
-  for (const auto& b : bytes) {
-    ordner.Datei(u"t.txt", b);
-    EXPECT_EQ(U8(LoadTextDatei(PlatformDatei(), ordner.Pfad() + u"t.txt")), U8(ProzessSystem().DecodeAnsi(b) + u"\r\n"));
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.Name);
+    ordner.Datei(u"t.txt", f.Bytes);
+    const std::u16string erwartet = f.Utf8.empty() ? ProzessSystem().DecodeAnsi(f.Bytes) + u"\r\n" : f.Utf8;
+    EXPECT_EQ(U8(LoadTextDatei(PlatformDatei(), ordner.Pfad() + u"t.txt")), U8(erwartet));
   }
 }
 

@@ -18,10 +18,14 @@ struct TWin32Aufrufe {
   decltype(&::MoveFileExW) MoveFileExW;
   // The writes of a held file and of the console, which go on after a part.
   decltype(&::WriteFile) WriteFile;
+  // The log's replace by handle, whose answer "not supported" the older
+  // form of the call follows.
+  decltype(&::SetFileInformationByHandle) SetFileInformationByHandle;
 };
 
 // The system's own calls.
-inline const TWin32Aufrufe EchteWin32Aufrufe = {&::CreateFileW, &::LockFileEx, &::MoveFileExW, &::WriteFile};
+inline const TWin32Aufrufe EchteWin32Aufrufe = {&::CreateFileW, &::LockFileEx, &::MoveFileExW, &::WriteFile,
+                                                &::SetFileInformationByHandle};
 
 // The calls in force.
 inline TWin32Aufrufe Win32Aufrufe = EchteWin32Aufrufe;

@@ -48,10 +48,42 @@ TEST_F(Win32AufrufeTest, LockRefusedMeansHeldElsewhere) {
     EXPECT_TRUE(S.IsDateiGehalten(P + u"log").Oder(false));
     Antwort = ERROR_NOT_SUPPORTED;
     EXPECT_EQ(S.IsDateiGehalten(P + u"log").Fehler(), WinFehler::NotSupported);
+    EXPECT_EQ(S.OpenDateiExklusiv(P + u"log").Fehler(), WinFehler::NotSupported) << "not writable, not held";
   }
   auto datei = S.OpenDateiExklusiv(P + u"log");
   ASSERT_TRUE(datei) << datei.Fehler();
   EXPECT_EQ((*datei)->Lies().Oder("<fehlt>"), "x");
+}
+
+int ErsetzeEx = 0, Ersetze = 0;
+
+// The rename by handle with POSIX semantics, as exFAT or FAT answer it.
+BOOL WINAPI OhnePosix(HANDLE h, FILE_INFO_BY_HANDLE_CLASS art, LPVOID info, DWORD laenge) {
+  if (art == FileRenameInfoEx) {
+    ++ErsetzeEx;
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (art == FileRenameInfo) ++Ersetze;
+  return EchteWin32Aufrufe.SetFileInformationByHandle(h, art, info, laenge);
+}
+
+// Where the file system knows no POSIX semantics for a rename, the replace
+// takes the older form, and asks no more after the first answer.
+TEST_F(Win32AufrufeTest, ReplaceFallsBackWhereThePosixFormIsUnknown) {
+  T.Datei(u"log", "alt");
+  TAufrufErsatz ersatz(Win32Aufrufe, &TWin32Aufrufe::SetFileInformationByHandle, OhnePosix);
+  ErsetzeEx = Ersetze = 0;
+  auto datei = S.OpenDateiExklusiv(P + u"neu");
+  ASSERT_TRUE(datei);
+  ASSERT_TRUE((*datei)->Write("neu"));
+  EXPECT_TRUE((*datei)->Ersetze(P + u"log"));
+  EXPECT_TRUE((*datei)->Ersetze(P + u"log2"));
+  EXPECT_EQ(ErsetzeEx, 1);
+  EXPECT_EQ(Ersetze, 2);
+  datei->reset();
+  EXPECT_EQ(T.Lies(u"log2"), "neu");
+  EXPECT_FALSE(T.Existiert(u"log"));
 }
 
 // An open refused as shared is a hold; any other refusal keeps its code.

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -52,10 +53,14 @@ size_t VollerWurzel(std::u16string_view pfad) {
   return share == std::u16string_view::npos ? 0 : share + 1;
 }
 
+// A full path of this length or more is beyond the plain form's reach (a
+// folder's path must leave room for a name of 8.3 characters in MAX_PATH).
+constexpr size_t LangeGrenze = 248;
+
 // Does a full path name an entry that only its "\\?\" form reaches: a name
-// in it ends in "." or " ", or its last name is a device name? Such a path
-// must hold no "." or ".." and no empty name, since that form takes every
-// name literally.
+// in it ends in "." or " ", or its last name is a device name, or it is
+// too long for the plain form? Such a path must hold no "." or ".." and no
+// empty name, since that form takes every name literally.
 bool BrauchtLangform(std::u16string_view pfad) {
   size_t wurzel = VollerWurzel(pfad);
   if (wurzel == 0) return false;
@@ -69,7 +74,7 @@ bool BrauchtLangform(std::u16string_view pfad) {
     if (!HatPlatzhalter(name) && (EndetMitPunktOderLeer(name) || (letzter && IsGeraetename(name)))) noetig = true;
     rest = letzter ? std::u16string_view() : rest.substr(ende + 1);
   }
-  return noetig;
+  return noetig || pfad.size() >= LangeGrenze;
 }
 
 std::u16string LangForm(std::u16string_view pfad) {
@@ -196,6 +201,19 @@ std::u16string VollerPfadVon(const std::u16string& pfad) {
   return voll;
 }
 
+// The flags of a listed entry. A reparse point counts as one only when it
+// stands for another entry (a symbolic link, a junction, a mount point: a
+// name surrogate); any other (a cloud placeholder, a deduplicated file) is
+// the file or folder that it holds, and a folder of that kind is walked.
+// Wine shows a Unix symbolic link with tag 0: a link.
+uint32_t EigeneAttribute(const WIN32_FIND_DATAW& daten) {
+  const uint32_t a = daten.dwFileAttributes;
+  if (!(a & FILE_ATTRIBUTE_REPARSE_POINT)) return a;
+  const DWORD tag = daten.dwReserved0;
+  if (tag == 0 || IsReparseTagNameSurrogate(tag)) return a;
+  return a & ~uint32_t(FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 // --- Files ----------------------------------------------------------------------
 
 OVERLAPPED SperrStelle() {
@@ -290,20 +308,28 @@ class TWin32HalteDatei : public THalteDatei {
   }
 
   // A rename of the open handle itself: the file stays open (and held) under
-  // its new name. Fails while another process has the target open.
+  // its new name. With POSIX semantics (where the file system offers them)
+  // it replaces a file that another program has open with sharing for
+  // deletion; otherwise it fails while another program has the target open.
+  // The new file takes the previous one's read-only, hidden and system
+  // flags; a read-only file is replaced by clearing its flag first.
   TErgebnis Ersetze(std::u16string_view ziel) override {
     auto c = CPfad(ziel);
     if (!c) return Fehlschlag(c.Fehler());
     std::u16string voll = VollerPfadVon(*c);
     if (voll.empty()) return Fehlschlag(GetLastError());
-    std::string puffer(sizeof(FILE_RENAME_INFO) + voll.size() * sizeof(wchar_t), '\0');
-    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(puffer.data());
-    info->ReplaceIfExists = TRUE;
-    info->RootDirectory = nullptr;
-    info->FileNameLength = DWORD(voll.size() * sizeof(wchar_t));
-    std::copy(voll.begin(), voll.end(), reinterpret_cast<char16_t*>(info->FileName));
-    if (!SetFileInformationByHandle(FDatei.Get(), FileRenameInfo, info, DWORD(puffer.size())))
-      return Fehlschlag(GetLastError());
+    const DWORD alt = GetFileAttributesW(W(*c));
+    const DWORD behalten = alt == INVALID_FILE_ATTRIBUTES
+                               ? 0
+                               : alt & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    DWORD fehler = Umbenenne(voll);
+    if (fehler == ERROR_ACCESS_DENIED && (behalten & FILE_ATTRIBUTE_READONLY) &&
+        SetFileAttributesW(W(*c), alt & ~DWORD(FILE_ATTRIBUTE_READONLY))) {
+      fehler = Umbenenne(voll);
+      if (fehler) (void)SetFileAttributesW(W(*c), alt);
+    }
+    if (fehler) return Fehlschlag(fehler);
+    if (behalten) SetzeFlags(behalten);
     return {};
   }
 
@@ -329,7 +355,46 @@ class TWin32HalteDatei : public THalteDatei {
     }
   }
 
+  // The rename by handle: with POSIX semantics first, and by the older
+  // call where the system does not know them (exFAT, FAT, Wine).
+  DWORD Umbenenne(const std::u16string& voll) {
+    std::string puffer(sizeof(FILE_RENAME_INFO) + voll.size() * sizeof(wchar_t), '\0');
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(puffer.data());
+    info->RootDirectory = nullptr;
+    info->FileNameLength = DWORD(voll.size() * sizeof(wchar_t));
+    std::copy(voll.begin(), voll.end(), reinterpret_cast<char16_t*>(info->FileName));
+    if (!FPosixUnbekannt) {
+      const DWORD flags = RenameErsetzt | RenamePosix | RenameOhneSchreibschutz;
+      std::memcpy(puffer.data(), &flags, sizeof flags);  // Flags shares its place with ReplaceIfExists
+      if (Win32Aufrufe.SetFileInformationByHandle(FDatei.Get(), FileRenameInfoEx, info, DWORD(puffer.size())))
+        return 0;
+      const DWORD fehler = GetLastError();
+      if (fehler != ERROR_INVALID_PARAMETER && fehler != ERROR_NOT_SUPPORTED && fehler != ERROR_INVALID_FUNCTION &&
+          fehler != ERROR_CALL_NOT_IMPLEMENTED)
+        return fehler;
+      FPosixUnbekannt = true;
+    }
+    std::fill(puffer.begin(), puffer.begin() + sizeof(DWORD), '\0');
+    info->ReplaceIfExists = TRUE;
+    if (!Win32Aufrufe.SetFileInformationByHandle(FDatei.Get(), FileRenameInfo, info, DWORD(puffer.size())))
+      return GetLastError();
+    return 0;
+  }
+
+  // Adds flags to the file's own, through the handle (a read-only flag does
+  // not stop the writes of a handle opened before it).
+  void SetzeFlags(DWORD flags) {
+    FILE_BASIC_INFO info{};
+    if (!GetFileInformationByHandleEx(FDatei.Get(), FileBasicInfo, &info, sizeof info)) return;
+    info.FileAttributes = (info.FileAttributes & ~DWORD(FILE_ATTRIBUTE_NORMAL)) | flags;
+    (void)SetFileInformationByHandle(FDatei.Get(), FileBasicInfo, &info, sizeof info);
+  }
+
+  // FILE_RENAME_FLAG_*, which not every set of headers declares.
+  static constexpr DWORD RenameErsetzt = 0x1, RenamePosix = 0x2, RenameOhneSchreibschutz = 0x40;
+
   THandle FDatei;
+  bool FPosixUnbekannt = false;
 };
 
 // --- The backend ------------------------------------------------------------------
@@ -339,6 +404,9 @@ class TWin32Datei : public TDateiSystem {
   TOder<std::u16string> GetFullPath(std::u16string_view pfad) override {
     if (pfad.empty()) return std::u16string();
     if (pfad.find(u'\0') != std::u16string_view::npos) return Fehlschlag(ERROR_INVALID_NAME);
+    // The extended form names exactly what it says: no "." or ".." is
+    // resolved in it, and no "." or " " at a name's end dropped.
+    if (pfad.starts_with(u"\\\\?\\")) return std::u16string(pfad);
     // The system's own expansion, never in the "\\?\" form.
     std::u16string c(pfad);
     std::u16string voll(MAX_PATH, u'\0');
@@ -400,7 +468,7 @@ class TWin32Datei : public TDateiSystem {
     try {
       do {
         e.Name.assign(reinterpret_cast<const char16_t*>(daten.cFileName));
-        e.Attribute = daten.dwFileAttributes;
+        e.Attribute = EigeneAttribute(daten);
         e.Groesse = int64_t((uint64_t(daten.nFileSizeHigh) << 32) | daten.nFileSizeLow);
         nimm(e);
       } while (FindNextFileW(suche, &daten));
@@ -420,6 +488,7 @@ class TWin32Datei : public TDateiSystem {
     if (!n) return Fehlschlag(n.Fehler());
     if (IsFremderLink(*a)) return Fehlschlag(ERROR_NOT_SUPPORTED);
     if (IsWine() && !IsGleich(*a, *n) && IsVerdecktBelegt(*n)) return Fehlschlag(ERROR_ALREADY_EXISTS);
+    if (IsWine() && *a != *n && IsGleich(*a, *n)) return MoveNurSchreibung(*a, *n);
     if (!Win32Aufrufe.MoveFileExW(W(*a), W(*n), 0)) return Fehlschlag(GetLastError());
     return {};
   }
@@ -472,7 +541,12 @@ class TWin32Datei : public TDateiSystem {
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return Fehlschlag(GetLastError());
     auto datei = std::make_unique<TWin32HalteDatei>(h);
-    if (!SperreByte(h, true)) return Fehlschlag(ERROR_SHARING_VIOLATION);
+    // Only a lock held elsewhere means another run; any other refusal of
+    // the lock (a file system without locks) is the log's own fault.
+    if (!SperreByte(h, true)) {
+      const DWORD fehler = GetLastError();
+      return Fehlschlag(fehler == ERROR_LOCK_VIOLATION ? ERROR_SHARING_VIOLATION : fehler);
+    }
     LARGE_INTEGER null{};
     if (!SetFilePointerEx(h, null, nullptr, FILE_END)) return Fehlschlag(GetLastError());
     return datei;
@@ -518,6 +592,41 @@ class TWin32Datei : public TDateiSystem {
   bool IsNamenGenau() override { return false; }
 
  private:
+  // A new name that differs from the old in letter case alone. Wine's move
+  // answers success and leaves the name as it was, so the entry goes by a
+  // free name of its own folder: when the second step fails, it goes back.
+  static TErgebnis MoveNurSchreibung(const std::u16string& alt, const std::u16string& neu) {
+    if (!IsSelbeDatei(alt, neu)) return Fehlschlag(ERROR_ALREADY_EXISTS);
+    for (int i = 0; i < 100; ++i) {
+      std::u16string zwischen = alt + u".xo" + std::u16string(1, char16_t(u'0' + i / 10)) +
+                                std::u16string(1, char16_t(u'0' + i % 10));
+      if (!Win32Aufrufe.MoveFileExW(W(alt), W(zwischen), 0)) {
+        const DWORD fehler = GetLastError();
+        if (fehler == ERROR_ALREADY_EXISTS || fehler == ERROR_FILE_EXISTS) continue;
+        return Fehlschlag(fehler);
+      }
+      if (Win32Aufrufe.MoveFileExW(W(zwischen), W(neu), 0)) return {};
+      const DWORD fehler = GetLastError();
+      (void)Win32Aufrufe.MoveFileExW(W(zwischen), W(alt), 0);
+      return Fehlschlag(fehler);
+    }
+    return Fehlschlag(ERROR_ALREADY_EXISTS);
+  }
+
+  // Do both paths open the same entry (the link itself, not its target)?
+  static bool IsSelbeDatei(const std::u16string& a, const std::u16string& b) {
+    auto id = [](const std::u16string& p, BY_HANDLE_FILE_INFORMATION& info) {
+      THandle h(Win32Aufrufe.CreateFileW(W(p), FILE_READ_ATTRIBUTES,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                         nullptr));
+      return h.Gueltig() && GetFileInformationByHandle(h.Get(), &info);
+    };
+    BY_HANDLE_FILE_INFORMATION x, y;
+    return id(a, x) && id(b, y) && x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
+           x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
+  }
+
   // After a failed call of IsDateiGehalten: the code that means another
   // holds the file is the answer true, any other the failure.
   static TOder<bool> GehaltenOderFehler(DWORD gehalten) {

@@ -1,0 +1,295 @@
+// The Windows backend as machines in the field use it: the extended path
+// form taken literally, folders deeper than the plain form reaches, a log
+// or a file held by another program for a while, the previous log's flags,
+// a rename in letter case alone, and keys typed during a run.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <thread>
+
+#include "XoFakeSystem.h"
+#include "XoTestHilfen.h"
+#include "konsole/XoKonsole.h"
+#include "platform/XoPlatform.h"
+#include "rename/XoLogdatei.h"
+#include "rename/XoRename.h"
+#include "rename/XoScan.h"
+#include "rename/XoUndo.h"
+#include "replace/XoNeuerName.h"
+#include "replace/XoTextDatei.h"
+#include "system/XoHilfen.h"
+#include "system/XoLaufdaten.h"
+
+namespace {
+
+const wchar_t* W(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+
+std::u16string Lang(const std::u16string& pfad) { return u"\\\\?\\" + pfad; }
+
+void LegeDateiAn(const std::u16string& pfad, const std::string& inhalt = "x") {
+  HANDLE h = CreateFileW(W(Lang(pfad)), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE) << U8(pfad) << " " << GetLastError();
+  DWORD n = 0;
+  WriteFile(h, inhalt.data(), DWORD(inhalt.size()), &n, nullptr);
+  CloseHandle(h);
+}
+
+bool Da(const std::u16string& pfad) { return GetFileAttributesW(W(Lang(pfad))) != INVALID_FILE_ATTRIBUTES; }
+
+// The names in a folder as the system lists them.
+std::vector<std::u16string> Namen(const std::u16string& ordner) {
+  std::vector<std::u16string> namen;
+  WIN32_FIND_DATAW d;
+  HANDLE h = FindFirstFileW(W(Lang(ordner) + u"*"), &d);
+  if (h == INVALID_HANDLE_VALUE) return namen;
+  do {
+    std::u16string name = reinterpret_cast<const char16_t*>(d.cFileName);
+    if (name != u"." && name != u"..") namen.push_back(name);
+  } while (FindNextFileW(h, &d));
+  FindClose(h);
+  std::sort(namen.begin(), namen.end());
+  return namen;
+}
+
+// Everything below a folder, by the extended form (the temp folder's own
+// clean-up goes by plain paths, which a deep tree is beyond).
+void Leere(const std::u16string& ordner) {
+  for (const auto& name : Namen(ordner)) {
+    const std::u16string pfad = ordner + name;
+    SetFileAttributesW(W(Lang(pfad)), FILE_ATTRIBUTE_NORMAL);
+    if (GetFileAttributesW(W(Lang(pfad))) & FILE_ATTRIBUTE_DIRECTORY) {
+      Leere(pfad + u"\\");
+      RemoveDirectoryW(W(Lang(pfad)));
+    } else {
+      DeleteFileW(W(Lang(pfad)));
+    }
+  }
+}
+
+// Rename runs on the platform's file system, with a recorded console and
+// the fake process, whose pauses pass at once and are added up.
+class Win32Feld : public ::testing::Test {
+ protected:
+  Win32Feld() {
+    E.Bereich = BereichDateien | BereichOrdner;
+    E.Logdatei = L.Pfad() + u"r.log";
+  }
+  ~Win32Feld() override {
+    Leere(T.Pfad());
+    Leere(L.Pfad());
+  }
+
+  void Lauf(TStringList paare, const std::function<void(TRenameLauf&)>& tu) {
+    TNamensBauer bauer(std::move(paare), E.GrossKlein);
+    TRenameLog log(PlatformDatei(), E.Logdatei);
+    TRenameLauf lauf{PlatformDatei(), E, bauer, log, Z};
+    tu(lauf);
+    Konsole.Ausgabe.clear();
+    SaveLogdatei(log, E.Logdatei);
+  }
+
+  TTempOrdner T, L;
+  TTestKonsole Konsole;
+  TEinstellungen E;
+  TZaehler Z;
+};
+
+// "\\?\...\sub.\*" works on "sub.", never on "sub" beside it; no ".." in
+// such a path is resolved.
+TEST_F(Win32Feld, ExtendedFormNamesExactlyWhatItSays) {
+  const std::u16string p = T.Pfad();
+  ASSERT_TRUE(CreateDirectoryW(W(Lang(p + u"sub")), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(W(Lang(p + u"sub.")), nullptr));
+  LegeDateiAn(p + u"sub\\a_x.txt");
+  LegeDateiAn(p + u"sub.\\a_x.txt");
+  for (const std::u16string& pfad : {Lang(p + u"sub.\\*"), Lang(p + u"sub\\..\\sub.\\*"), Lang(p + u"x. \\")}) {
+    EXPECT_EQ(U8(PlatformDatei().GetFullPath(pfad).Oder(u"<fehlt>")), U8(pfad));
+  }
+  E.Indatei = Lang(p + u"sub.\\*");
+  Lauf({u"_x", u"_y"}, [&](TRenameLauf& l) { ScanOrdner(l, Lang(p + u"sub.\\")); });
+  EXPECT_EQ(Namen(p + u"sub.\\"), (std::vector<std::u16string>{u"a_y.txt"}));
+  EXPECT_EQ(Namen(p + u"sub\\"), (std::vector<std::u16string>{u"a_x.txt"}));
+  EXPECT_EQ(Z.AnzahlDateien, 1);
+}
+
+// A tree whose paths go past 300 characters: with /V every folder is
+// entered and every entry renamed, and the undo gives every name back.
+TEST_F(Win32Feld, DeepTreeIsWalkedAndUndone) {
+  std::u16string ordner = T.Pfad();
+  std::vector<std::u16string> ordnerListe;
+  for (int i = 0; ordner.size() < 330; ++i) {
+    ordner += u"ordner_x_" + std::u16string(30, char16_t(u'a' + i)) + u"\\";
+    ASSERT_TRUE(CreateDirectoryW(W(Lang(ordner)), nullptr)) << GetLastError();
+    LegeDateiAn(ordner + u"d_x.txt");
+    ordnerListe.push_back(ordner);
+  }
+  E.Indatei = T.Pfad() + u"*.*";
+  E.Unterordner = true;
+  Lauf({u"_x", u"_y"}, [&](TRenameLauf& l) { ScanOrdnerRekursiv(l, T.Pfad()); });
+  EXPECT_EQ(Z.AnzahlDateien, int(ordnerListe.size())) << U8(Konsole.Ausgabe);
+  EXPECT_EQ(Z.AnzahlOrdner, int(ordnerListe.size()));
+  EXPECT_EQ(Z.Fehlgeschlagen, 0);
+  std::u16string neu = T.Pfad();
+  for (size_t i = 0; i < ordnerListe.size(); ++i) {
+    neu += u"ordner_y_" + std::u16string(30, char16_t(u'a' + i)) + u"\\";
+    EXPECT_TRUE(Da(neu + u"d_y.txt")) << U8(neu);
+  }
+  TZaehler zurueck;
+  UndoUmbenennung(PlatformDatei(), E.Logdatei, zurueck);
+  EXPECT_EQ(zurueck.AnzahlDateien + zurueck.AnzahlOrdner, 2 * int(ordnerListe.size()));
+  for (const auto& o : ordnerListe) EXPECT_TRUE(Da(o + u"d_x.txt")) << U8(o);
+}
+
+// The previous log's read-only and hidden flags stay with the log that
+// takes its place, and the run's lines go on into it.
+TEST_F(Win32Feld, TheLogKeepsThePreviousLogsFlags) {
+  LegeDateiAn(L.Pfad() + u"r.log", "alt");
+  const DWORD flags = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
+  ASSERT_TRUE(SetFileAttributesW(W(E.Logdatei), flags));
+  const DWORD gesetzt = GetFileAttributesW(W(E.Logdatei)) & flags;  // Wine may keep "hidden" nowhere
+  ASSERT_TRUE(gesetzt & FILE_ATTRIBUTE_READONLY);
+  T.Datei(u"a_x.txt");
+  T.Datei(u"b_x.txt");
+  Lauf({u"_x", u"_y"}, [&](TRenameLauf& l) {
+    RenameEintrag(l, T.Pfad(), u"a_x.txt", false);
+    RenameEintrag(l, T.Pfad(), u"b_x.txt", false);
+  });
+  EXPECT_EQ(Konsole.Ausgabe, Format(u"Speichere Logdatei \"%s\"...OK.\r\n", {E.Logdatei}));
+  EXPECT_EQ(GetFileAttributesW(W(E.Logdatei)) & flags, gesetzt);
+  EXPECT_EQ(SplitZeilen(LoadTextDatei(PlatformDatei(), E.Logdatei)).size(), 2u);
+  EXPECT_TRUE(T.Existiert(u"b_y.txt"));
+}
+
+// The previous log open in another program: with sharing for deletion (an
+// indexer) and without (an editor). A hold that lasts ends in a message
+// that names it, after the replace's pauses; the run renames nothing.
+TEST_F(Win32Feld, ALogHeldByAnotherProgram) {
+  struct TFall {
+    const char* Name;
+    DWORD Teilen;
+  };
+  const TFall faelle[] = {{"without sharing for deletion", FILE_SHARE_READ | FILE_SHARE_WRITE},
+                          {"with sharing for deletion", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.Name);
+    Leere(T.Pfad());
+    Leere(L.Pfad());
+    LegeDateiAn(E.Logdatei, "alt");
+    T.Datei(u"a_x.txt");
+    HANDLE anderer = CreateFileW(W(E.Logdatei), GENERIC_READ, f.Teilen, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(anderer, INVALID_HANDLE_VALUE);
+    TFakeProzess prozess;
+    Z = {};
+    Lauf({u"_x", u"_y"}, [&](TRenameLauf& l) { RenameEintrag(l, T.Pfad(), u"a_x.txt", false); });
+    CloseHandle(anderer);
+    if (T.Existiert(u"a_y.txt")) {
+      // Windows' POSIX semantics replace a file open with sharing for
+      // deletion; the other one is still read where it was opened.
+      EXPECT_EQ(f.Teilen & FILE_SHARE_DELETE, DWORD(FILE_SHARE_DELETE));
+      EXPECT_EQ(SplitZeilen(LoadTextDatei(PlatformDatei(), E.Logdatei)).size(), 1u);
+      continue;
+    }
+    EXPECT_EQ(Konsole.Ausgabe, Format(u"Speichere Logdatei \"%s\"...<BEEP>Fehler!\r\n"
+                                      u"Die Logdatei \"%s\" wird von einem anderen Programm benutzt!\r\n",
+                                      {E.Logdatei, E.Logdatei}));
+    EXPECT_GE(prozess.Gewartet, 2000u);
+    EXPECT_TRUE(T.Existiert(u"a_x.txt"));
+    EXPECT_EQ(T.Lies(u"a_x.txt"), "");
+    EXPECT_EQ(Z.AnzahlDateien, 0);
+  }
+}
+
+// A file that another program holds for half a second (a virus scanner, a
+// thumbnail): renamed after the pauses. One held throughout: the message.
+TEST_F(Win32Feld, AFileHeldForAWhileIsRenamedAfterThePause) {
+  struct TFall {
+    const char* Name;
+    int HaltMs;  // -1: throughout
+    bool Umbenannt;
+  };
+  const TFall faelle[] = {{"held half a second", 500, true}, {"held throughout", -1, false}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.Name);
+    Leere(T.Pfad());
+    Leere(L.Pfad());
+    LegeDateiAn(T.Pfad() + u"a_x.txt");
+    HANDLE halter = CreateFileW(W(T.Pfad() + u"a_x.txt"), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(halter, INVALID_HANDLE_VALUE);
+    std::thread loslassen;
+    if (f.HaltMs >= 0)
+      loslassen = std::thread([halter, ms = f.HaltMs] {
+        Sleep(DWORD(ms));
+        CloseHandle(halter);
+      });
+    Konsole.EingabeIstKonsole = true;
+    Konsole.Ereignisse = {TTestKonsole::TasteUnten(u'j')};
+    Z = {};
+    Lauf({u"_x", u"_y"}, [&](TRenameLauf& l) { RenameEintrag(l, T.Pfad(), u"a_x.txt", false); });
+    if (loslassen.joinable()) loslassen.join();
+    else CloseHandle(halter);
+    EXPECT_EQ(T.Existiert(u"a_y.txt"), f.Umbenannt);
+    EXPECT_EQ(Z.AnzahlDateien, f.Umbenannt ? 1 : 0);
+    EXPECT_EQ(Konsole.Ereignisse.empty(), !f.Umbenannt) << "the key wait after the message";
+    EXPECT_EQ(Z.LetzterFehler, f.Umbenannt ? 0u : uint32_t(WinFehler::SharingViolation));
+  }
+}
+
+// "abc.txt" to "ABC.txt": the entry gets the new spelling, unnumbered (Wine's
+// own move answers success and keeps the old one).
+TEST_F(Win32Feld, ACaseOnlyRenameChangesTheSpelling) {
+  T.Datei(u"abc.txt", "abc");
+  T.Datei(u"abd.txt", "abd");
+  T.Datei(u"ABE.txt", "ABE");
+  Lauf({u"ab", u"AB"}, [&](TRenameLauf& l) { ScanOrdner(l, T.Pfad()); });
+  EXPECT_EQ(Namen(T.Pfad()), (std::vector<std::u16string>{u"ABC.txt", u"ABD.txt", u"ABE.txt"}));
+  EXPECT_EQ(Z.AnzahlDateien, 2);
+  EXPECT_EQ(T.Lies(u"ABC.txt"), "abc");
+  // Another file of that name, in any case, is not the entry itself.
+  T.Datei(u"abf.txt", "abf");
+  EXPECT_EQ(PlatformDatei().MoveEintrag(T.Pfad() + u"abf.txt", T.Pfad() + u"ABC.txt").Fehler(),
+            WinFehler::AlreadyExists);
+}
+
+// The walk's look for Esc takes the Esc events and leaves every other key
+// in the console's input, in its order.
+TEST(Win32Konsole, TheEscPollLeavesOtherKeys) {
+  HANDLE ein = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+  if (ein == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no console input";
+  HANDLE alt = GetStdHandle(STD_INPUT_HANDLE);
+  SetStdHandle(STD_INPUT_HANDLE, ein);
+  FlushConsoleInputBuffer(ein);
+  auto taste = [](WORD vk, wchar_t c, bool unten) {
+    INPUT_RECORD r{};
+    r.EventType = KEY_EVENT;
+    r.Event.KeyEvent.bKeyDown = unten;
+    r.Event.KeyEvent.wRepeatCount = 1;
+    r.Event.KeyEvent.wVirtualKeyCode = vk;
+    r.Event.KeyEvent.uChar.UnicodeChar = c;
+    return r;
+  };
+  INPUT_RECORD vorher[] = {taste('A', L'a', true), taste('A', L'a', false), taste(VK_ESCAPE, 27, true),
+                           taste('B', L'b', true), taste(VK_ESCAPE, 27, false)};
+  DWORD n = 0;
+  ASSERT_TRUE(WriteConsoleInputW(ein, vorher, 5, &n));
+  EXPECT_TRUE(PlatformKonsole().NimmEsc().Oder(false));
+  INPUT_RECORD rest[8];
+  DWORD gelesen = 0;
+  ASSERT_TRUE(PeekConsoleInputW(ein, rest, 8, &gelesen));
+  ASSERT_EQ(gelesen, 3u);
+  EXPECT_EQ(rest[0].Event.KeyEvent.uChar.UnicodeChar, L'a');
+  EXPECT_TRUE(rest[0].Event.KeyEvent.bKeyDown);
+  EXPECT_FALSE(rest[1].Event.KeyEvent.bKeyDown);
+  EXPECT_EQ(rest[2].Event.KeyEvent.uChar.UnicodeChar, L'b');
+  EXPECT_FALSE(PlatformKonsole().NimmEsc().Oder(true)) << "no Esc: nothing taken";
+  ASSERT_TRUE(GetNumberOfConsoleInputEvents(ein, &gelesen));
+  EXPECT_EQ(gelesen, 3u);
+  FlushConsoleInputBuffer(ein);
+  SetStdHandle(STD_INPUT_HANDLE, alt);
+  CloseHandle(ein);
+}
+
+}  // namespace
