@@ -8,6 +8,10 @@
 
 #include <windows.h>
 
+// FileRenameInfoEx (Windows 10 1709 on), which headers for older versions
+// do not name.
+inline constexpr FILE_INFO_BY_HANDLE_CLASS FileRenameInfoEx_ = FILE_INFO_BY_HANDLE_CLASS(22);
+
 struct TWin32Aufrufe {
   // Every open of an entry by the file system (OpenDateiExklusiv,
   // IsDateiGehalten, OpenLeseDatei, the link and hidden-name tests of a move).

@@ -59,7 +59,7 @@ int ErsetzeEx = 0, Ersetze = 0;
 
 // The rename by handle with POSIX semantics, as exFAT or FAT answer it.
 BOOL WINAPI OhnePosix(HANDLE h, FILE_INFO_BY_HANDLE_CLASS art, LPVOID info, DWORD laenge) {
-  if (art == FileRenameInfoEx) {
+  if (art == FileRenameInfoEx_) {
     ++ErsetzeEx;
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;

@@ -366,7 +366,7 @@ class TWin32HalteDatei : public THalteDatei {
     if (!FPosixUnbekannt) {
       const DWORD flags = RenameErsetzt | RenamePosix | RenameOhneSchreibschutz;
       std::memcpy(puffer.data(), &flags, sizeof flags);  // Flags shares its place with ReplaceIfExists
-      if (Win32Aufrufe.SetFileInformationByHandle(FDatei.Get(), FileRenameInfoEx, info, DWORD(puffer.size())))
+      if (Win32Aufrufe.SetFileInformationByHandle(FDatei.Get(), FileRenameInfoEx_, info, DWORD(puffer.size())))
         return 0;
       const DWORD fehler = GetLastError();
       if (fehler != ERROR_INVALID_PARAMETER && fehler != ERROR_NOT_SUPPORTED && fehler != ERROR_INVALID_FUNCTION &&
