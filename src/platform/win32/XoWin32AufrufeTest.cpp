@@ -141,7 +141,8 @@ TEST_F(Win32AufrufeTest, MoveOntoAHiddenEntryIsRefusedUnderWine) {
   const std::u16string name = wine ? u"a.txt" : u"b.txt";
   Moves = 0;
   EXPECT_TRUE(S.MoveEintrag(P + name, P + u"A.TXT"));
-  EXPECT_EQ(Moves, 1);
+  EXPECT_EQ(Moves, wine ? 2 : 1);  // Wine's own would keep the old spelling: by a free name
+  EXPECT_EQ(T.Baum(), std::vector<std::u16string>{u"A.TXT"});
 }
 
 // The move's own refusal passes through with its code, and nothing moves:

@@ -237,16 +237,17 @@ TEST_F(Win32Feld, AFileHeldForAWhileIsRenamedAfterThePause) {
   }
 }
 
-// "abc.txt" to "ABC.txt": the entry gets the new spelling, unnumbered (Wine's
+// "abc.txt" to "ABc.txt": the entry gets the new spelling, unnumbered (Wine's
 // own move answers success and keeps the old one).
 TEST_F(Win32Feld, ACaseOnlyRenameChangesTheSpelling) {
   T.Datei(u"abc.txt", "abc");
   T.Datei(u"abd.txt", "abd");
   T.Datei(u"ABE.txt", "ABE");
+  E.Indatei = T.Pfad() + u"*.*";
   Lauf({u"ab", u"AB"}, [&](TRenameLauf& l) { ScanOrdner(l, T.Pfad()); });
-  EXPECT_EQ(Namen(T.Pfad()), (std::vector<std::u16string>{u"ABC.txt", u"ABD.txt", u"ABE.txt"}));
+  EXPECT_EQ(Namen(T.Pfad()), (std::vector<std::u16string>{u"ABE.txt", u"ABc.txt", u"ABd.txt"}));
   EXPECT_EQ(Z.AnzahlDateien, 2);
-  EXPECT_EQ(T.Lies(u"ABC.txt"), "abc");
+  EXPECT_EQ(T.Lies(u"ABc.txt"), "abc");
   // Another file of that name, in any case, is not the entry itself.
   T.Datei(u"abf.txt", "abf");
   EXPECT_EQ(PlatformDatei().MoveEintrag(T.Pfad() + u"abf.txt", T.Pfad() + u"ABC.txt").Fehler(),
