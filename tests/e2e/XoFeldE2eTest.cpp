@@ -31,8 +31,9 @@ class FeldE2e : public TE2e {
     return befehl;
   }
 
-  // Starts the program with its output thrown away; its process group.
-  pid_t StarteImHintergrund(const std::vector<std::string>& argumente) const {
+  // Starts the program with its output thrown away (or written to the file
+  // ausgabe); its process group.
+  pid_t StarteImHintergrund(const std::vector<std::string>& argumente, const fs::path& ausgabe = {}) const {
     const std::vector<std::string> befehl = Befehl(argumente);
     pid_t pid = fork();
     if (pid == 0) {
@@ -42,6 +43,7 @@ class FeldE2e : public TE2e {
       dup2(nichts, 0);
       dup2(nichts, 1);
       dup2(nichts, 2);
+      if (!ausgabe.empty()) dup2(open(ausgabe.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
       setenv("WINEDEBUG", "-all", 1);
       std::vector<char*> argv;
       for (const auto& a : befehl) argv.push_back(const_cast<char*>(a.c_str()));
@@ -182,6 +184,35 @@ TEST_P(FeldE2e, KilledRunsOverReadOnlyFilesLoseNoFlag) {
     EXPECT_EQ(Schnappschuss("m"), vorher) << AlsUtf8(undo.Ausgabe);
   }
   EXPECT_EQ(verloren, 0);
+}
+
+// Ctrl+C during a run (Wine hands SIGINT to the console's control handlers
+// as Ctrl+C): the walk stops as at Esc, the log is saved with a line for
+// every rename, and /R gives every name back.
+TEST_P(FeldE2e, CtrlCStopsTheRunAsEscDoes) {
+  if (!IstWine()) GTEST_SKIP() << "the console control handler is Windows'";
+  const int dateien = 600;
+  SchreibeDatei("bin/umbenenner.dat", "S _x\r\nE _y\r\n");
+  for (int i = 0; i < dateien; ++i) SchreibeDatei("m/f" + std::to_string(1000 + i) + "_x.txt", std::to_string(i));
+  const TBaum vorher = Schnappschuss("m");
+  const fs::path ausgabe = Pfad("ausgabe.txt");
+  pid_t pid = StarteImHintergrund({"m\\*.*"}, ausgabe);
+  // Ctrl+C once the walk is under way.
+  const auto ende = Uhr::now() + 60s;
+  while (Anzahl("m", "_y") < 20 && Uhr::now() < ende) std::this_thread::sleep_for(10ms);
+  kill(pid, SIGINT);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const std::string aus = AlsUtf8(LiesDatei("ausgabe.txt"));
+  const int umbenannt = Anzahl("m", "_y");
+  EXPECT_TRUE(WIFEXITED(status)) << aus;
+  EXPECT_NE(aus.find("...OK."), std::string::npos) << aus;
+  EXPECT_NE(aus.find("Es wurde durch den Benutzer abgebrochen!"), std::string::npos) << aus;
+  EXPECT_NE(aus.find("Umbenannte Dateien: " + std::to_string(umbenannt)), std::string::npos) << aus;
+  EXPECT_LT(umbenannt, dateien);
+  std::cout << "[ Ctrl+C ] " << umbenannt << " of " << dateien << " renamed before the stop\n";
+  TLauf undo = Starte({"/R"});
+  EXPECT_EQ(Schnappschuss("m"), vorher) << AlsUtf8(undo.Ausgabe);
 }
 
 XO_E2E_VARIANTEN(FeldE2e);
