@@ -266,8 +266,8 @@ TEST_F(BoeseEingabeTest, FolderAndFileVanishDuringTheRun) {
 
 // Names that differ only in letter case: on a file system that tells them
 // apart, both are renamed and numbered; on one that does not, a new name
-// that differs from the old only in case finds the entry itself and is
-// numbered. Either way the undo restores them.
+// that differs from the old only in case finds the entry itself, which does
+// not count as taking it: not numbered. Either way the undo restores them.
 TEST_F(BoeseEingabeTest, NamesThatDifferOnlyInCase) {
   bool egal = IgnoriertGrossKlein();
   Datei(u"M\\abc.txt", "klein");
@@ -288,7 +288,7 @@ TEST_F(BoeseEingabeTest, NamesThatDifferOnlyInCase) {
   T.Datei(u"liste.dat", "S abc\r\nE ABC\r\n");
   if (!egal) fs::remove(T.Nativ(u"M\\ABC.txt"));
   Umbenennen(u"M\\*.*");
-  EXPECT_TRUE(T.Existiert(egal ? u"M\\ABC(1).txt" : u"M\\ABC.txt"));
+  EXPECT_EQ(T.Baum(), (std::vector<std::u16string>{u"M/", u"M/ABC.txt", u"liste.dat", u"r.log"}));
   Rueckgaengig();
   EXPECT_EQ(T.Baum(), (std::vector<std::u16string>{u"M/", u"M/abc.txt", u"liste.dat", u"r.log"}));
 }

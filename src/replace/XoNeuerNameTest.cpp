@@ -7,14 +7,6 @@
 
 namespace {
 
-// Does the file system take names without regard to letter case? Asked of
-// the file system itself: Windows and Wine do, Linux does not.
-bool IgnoriertGrossKlein() {
-  TTempOrdner ordner;
-  ordner.Datei(u"probe.txt");
-  return bool(PlatformDatei().GetAttribute(ordner.Pfad() + u"PROBE.TXT", true));
-}
-
 struct TFall {
   std::u16string Alt;
   TStringList Paare;  // as ErsetzListe holds them, anchors completed
@@ -25,7 +17,8 @@ struct TFall {
 };
 
 TEST(NeuerName, EdgeCasesOnARealFolder) {
-  const std::u16string kleinGross = IgnoriertGrossKlein() ? u"ABC(1).txt" : u"ABC.txt";
+  // Where names ignore case the entry itself is at the new name: not taken.
+  const std::u16string kleinGross = u"ABC.txt";
   const TFall faelle[] = {
       {u"Track 01 - Intro.mp3", {u" - ", u"_"}, u"Track 01_Intro.mp3"},
       {u"Track 01 - Intro.mp3", {u"\"Track ", u"\"T"}, u"T01 - Intro.mp3"},
