@@ -14,6 +14,9 @@ cd "$(dirname "$0")/.."
 installiere_pakete build-essential cmake googletest libicu-dev g++-mingw-w64-x86-64-posix dpkg-dev file lintian
 
 jobs=$(nproc)
+# The packages' archives take their members' modes from the umask; fixed as
+# dpkg-buildpackage fixes it, so that a group-writable umask changes nothing.
+umask 022
 # Every date the build writes (the .exe's time stamp, the files in both
 # packages) is the date of the changelog's last entry.
 SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l paket/changelog -S Timestamp)}
