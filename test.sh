@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 
 . scripts/pakete.sh
 installiere_pakete build-essential cmake googletest libgtest-dev libicu-dev \
-  g++-mingw-w64-x86-64-posix wine wine64 clang dpkg-dev file man-db unzip
+  g++-mingw-w64-x86-64-posix wine wine64 clang dpkg-dev file man-db manpages unzip
 
 export WINEDEBUG=-all
 jobs=$(nproc)

@@ -125,6 +125,25 @@ else()
   file(READ paket/beschreibung.txt CPACK_DEBIAN_PACKAGE_DESCRIPTION)
   set(XO_PAKETDATEI ${CPACK_DEBIAN_FILE_NAME})
 endif()
+
+# Reproducible packages: every date in them is the date of the changelog's
+# last entry, as SOURCE_DATE_EPOCH (the way Debian's tools take it), unless
+# cpack's environment names one. The zip's DOS times are local times: in UTC.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/paket/changelog)
+file(STRINGS paket/changelog XO_CHANGELOG_ZEILE REGEX "^ -- .*>  " LIMIT_COUNT 1)
+string(REGEX REPLACE "^ -- .*>  " "" XO_CHANGELOG_DATUM "${XO_CHANGELOG_ZEILE}")
+execute_process(COMMAND date -u -d "${XO_CHANGELOG_DATUM}" +%s
+                OUTPUT_VARIABLE XO_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(NOT XO_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "No date in the changelog's last entry: \"${XO_CHANGELOG_ZEILE}\"")
+endif()
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/XoCPackZeit.cmake @ONLY CONTENT [[
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(ENV{SOURCE_DATE_EPOCH} @XO_SOURCE_DATE_EPOCH@)
+endif()
+set(ENV{TZ} UTC)
+]])
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/XoCPackZeit.cmake)
 include(CPack)
 
 # --- Tests of the packages -----------------------------------------------------
@@ -134,14 +153,18 @@ if(NOT XO_SANITIZE AND NOT XO_FUZZ)
   set(XO_PAKETTEST ${CMAKE_BINARY_DIR}/pakettest)
   add_test(NAME paket_bauen
     COMMAND ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake -B ${XO_PAKETTEST})
-  set_tests_properties(paket_bauen PROPERTIES FIXTURES_SETUP paket)
+  # The packages' dates are the changelog's, whatever the caller's environment.
+  set_tests_properties(paket_bauen PROPERTIES FIXTURES_SETUP paket
+                       ENVIRONMENT_MODIFICATION "SOURCE_DATE_EPOCH=unset:")
   if(WIN32)
     add_test(NAME paket_zip
-      COMMAND bash ${CMAKE_SOURCE_DIR}/tests/paket/pruefe-zip.sh ${XO_PAKETTEST}/${XO_PAKETDATEI} ${XO_VERSION})
+      COMMAND bash ${CMAKE_SOURCE_DIR}/tests/paket/pruefe-zip.sh ${XO_PAKETTEST}/${XO_PAKETDATEI} ${XO_VERSION}
+              ${XO_SOURCE_DATE_EPOCH})
     set_tests_properties(paket_zip PROPERTIES FIXTURES_REQUIRED paket ENVIRONMENT "WINEDEBUG=-all")
   else()
     add_test(NAME paket_deb
-      COMMAND bash ${CMAKE_SOURCE_DIR}/tests/paket/pruefe-deb.sh ${XO_PAKETTEST}/${XO_PAKETDATEI} ${XO_VERSION})
+      COMMAND bash ${CMAKE_SOURCE_DIR}/tests/paket/pruefe-deb.sh ${XO_PAKETTEST}/${XO_PAKETDATEI} ${XO_VERSION}
+              ${XO_SOURCE_DATE_EPOCH})
     set_tests_properties(paket_deb PROPERTIES FIXTURES_REQUIRED paket)
   endif()
 endif()

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -186,4 +187,24 @@ TEST_F(HandbuchTest, CarriesTheBannersVersionAndDate) {
   ASSERT_TRUE(std::regex_match(Hilfe->Kopf, m, std::regex("umbenenner V(\\S+) \\(Build (\\S+)\\)"))) << Hilfe->Kopf;
   EXPECT_NE(KopfUndFuss->find("umbenenner " + m[1].str() + " "), std::string::npos) << *KopfUndFuss;
   EXPECT_NE(KopfUndFuss->find(m[2].str()), std::string::npos) << *KopfUndFuss;
+}
+
+TEST_F(HandbuchTest, EndsWithSeeAlsoNamingPagesThatExist) {
+  // The page's source: its last section is the list of other pages.
+  std::ifstream quelle(XO_HANDBUCH);
+  std::string letzte;
+  for (std::string z; std::getline(quelle, z);)
+    if (z.rfind(".SH ", 0) == 0) letzte = z.substr(4);
+  EXPECT_EQ(letzte, "\"SIEHE AUCH\"");
+
+  std::string siehe = Abschnitt("SIEHE AUCH");
+  std::regex verweis("([A-Za-z0-9_.+-]+)\\(([1-9])\\)");
+  int anzahl = 0;
+  for (auto i = std::sregex_iterator(siehe.begin(), siehe.end(), verweis); i != std::sregex_iterator(); ++i) {
+    SCOPED_TRACE(i->str());
+    ++anzahl;
+    TLauf man = Starte({"man", "-w", (*i)[2].str(), (*i)[1].str()});
+    EXPECT_EQ(man.ExitCode, 0) << "man finds no such page: " << man.Fehler;
+  }
+  EXPECT_GT(anzahl, 0) << siehe;
 }

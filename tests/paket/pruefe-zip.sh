@@ -1,23 +1,33 @@
 #!/usr/bin/env bash
-# Checks the Windows zip: its files, the stripped .exe with its version
-# resource, LIESMICH.txt in CR LF and Windows-1252; then unpacks it and runs
+# Checks the Windows zip: its files and their dates, the stripped .exe with
+# its version resource and time stamp, LIESMICH.txt in CR LF and Windows-1252; then unpacks it and runs
 # the .exe under Wine, whose banner must agree with the version resource,
 # and which must rename with the example list file.
-# Usage: pruefe-zip.sh ZIP VERSION
+# Usage: pruefe-zip.sh ZIP VERSION EPOCH   (EPOCH: the changelog's date)
 set -euo pipefail
 . "$(dirname "$0")/gemeinsam.sh"
 zip=$(realpath "$1")
 version=$2
+epoche=$3
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 [ "$(basename "$zip")" = "umbenenner-${version}-win64.zip" ] || fehler "zip name $(basename "$zip")"
 ist=$(unzip -Z1 "$zip" | sort)
 [ "$ist" = $'Beispiel.dat\nLIESMICH.txt\numbenenner.exe' ] || fehler "files in the zip:"$'\n'"$ist"
+# Every date is the changelog's: the DOS times (stored in UTC), the UTC
+# times of the extra fields, and the time stamp of the .exe.
+dos=$(TZ=UTC date -d "@$epoche" '+%Y %b %d %H:%M:%S')
+andere=$(unzip -Z -v "$zip" | sed -n 's/^ *file last modified on (DOS date\/time): *//p' | grep -vxF "$dos" || true)
+[ -z "$andere" ] || fehler "DOS times other than $dos: $andere"
+andere=$(TZ=UTC zipinfo -T "$zip" | awk -v d="$(TZ=UTC date -d "@$epoche" '+%Y%m%d.%H%M%S')" '/^[-dl][-r]/ && $7 != d')
+[ -z "$andere" ] || fehler "entries not dated $epoche:"$'\n'"$andere"
 unzip -q "$zip" -d "$tmp/paket"
 cd "$tmp/paket"
 
 x86_64-w64-mingw32-objdump -h umbenenner.exe | grep -q '\.debug' && fehler "the .exe carries debug information"
+stempel=$(TZ=UTC x86_64-w64-mingw32-objdump -p umbenenner.exe | sed -n 's/^Time\/Date\t*//p' | tr -s ' ')
+[ "$stempel" = "$(TZ=UTC date -d "@$epoche" '+%a %b %e %H:%M:%S %Y' | tr -s ' ')" ] || fehler "time stamp of the .exe: $stempel"
 x86_64-w64-mingw32-objdump -t umbenenner.exe | grep -q 'no symbols' || fehler "the .exe has a symbol table"
 # Linked statically: it needs no DLL that Windows does not bring along.
 dlls=$(x86_64-w64-mingw32-objdump -p umbenenner.exe | sed -n 's/^\tDLL Name: //p' | tr 'a-z' 'A-Z' | sort | tr '\n' ' ')
