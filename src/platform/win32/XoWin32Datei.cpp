@@ -1,6 +1,7 @@
 // The file system of the Windows backend: every operation is the Win32 call
 // that it is named after, with the system's own error codes passed through.
 #include <windows.h>
+#include <aclapi.h>
 
 #include <algorithm>
 #include <new>
@@ -201,6 +202,36 @@ std::u16string VollerPfadVon(const std::u16string& pfad) {
   if (n == 0 || n >= voll.size()) return {};
   voll.resize(n);
   return voll;
+}
+
+// --- Owners -----------------------------------------------------------------------
+
+// Does the owner of what the handle (opened with READ_CONTROL) stands for
+// belong to the runner: the token's user, or the owner the token gives new
+// objects (the administrators' group for an elevated administrator)? With
+// oderSystem the administrators' group and the system itself count too.
+// Wine reports a file of another Unix user as that user's own SID.
+bool IsEigentum(HANDLE h, bool oderSystem) {
+  PSID besitzer = nullptr;
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  if (GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &besitzer, nullptr, nullptr, nullptr, &sd) !=
+      ERROR_SUCCESS)
+    return false;
+  bool ja = false;
+  HANDLE token = nullptr;
+  if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    alignas(8) char puffer[1024];
+    DWORD n = 0;
+    if (GetTokenInformation(token, TokenUser, puffer, sizeof puffer, &n))
+      ja = EqualSid(besitzer, reinterpret_cast<TOKEN_USER*>(puffer)->User.Sid);
+    if (!ja && GetTokenInformation(token, TokenOwner, puffer, sizeof puffer, &n))
+      ja = EqualSid(besitzer, reinterpret_cast<TOKEN_OWNER*>(puffer)->Owner);
+    CloseHandle(token);
+  }
+  if (!ja && oderSystem)
+    ja = IsWellKnownSid(besitzer, WinBuiltinAdministratorsSid) || IsWellKnownSid(besitzer, WinLocalSystemSid);
+  LocalFree(sd);
+  return ja;
 }
 
 // --- Files ----------------------------------------------------------------------
@@ -505,7 +536,7 @@ class TWin32Datei : public TDateiSystem {
     auto datei = std::make_unique<TWin32HalteDatei>(h);
     BY_HANDLE_FILE_INFORMATION info;
     if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
-        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)))
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) || !IsEigentum(h, false))
       return Fehlschlag(ERROR_ACCESS_DENIED);
     if (!SperreByte(h, true)) return Fehlschlag(ERROR_SHARING_VIOLATION);
     LARGE_INTEGER null{};
@@ -561,7 +592,17 @@ class TWin32Datei : public TDateiSystem {
     TDateiIdentitaet identitaet;
     identitaet.Volume = info.dwVolumeSerialNumber;
     identitaet.Nummer = (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    identitaet.IsLink = !linkFolgen && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    // Under Wine the entry opened is a link's target; whose the link is
+    // cannot be told, and such a link counts as nobody's.
+    const bool wineLink = !linkFolgen && IsWine() && IsWineLink(*c);
+    identitaet.IsLink = !linkFolgen && ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || wineLink);
+    if (identitaet.IsLink && !wineLink) {
+      THandle link(Win32Aufrufe.CreateFileW(W(*c), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_EXISTING, flags, nullptr));
+      identitaet.IsVertraut = link.Gueltig() && IsEigentum(link.Get(), true);
+    } else if (wineLink) {
+      identitaet.IsVertraut = false;
+    }
     identitaet.Pfad = EndgueltigerPfad(h.Get());
     if (identitaet.Pfad.empty()) identitaet.Pfad = VollerPfadVon(*c);
     // "\\?\C:\..." as the program writes it: "C:\...".
