@@ -87,7 +87,7 @@ TSeitenLage LoeseAuf(TDateiSystem& fs, const std::u16string& ziel, const std::u1
   TOder<std::unique_ptr<THalteDatei>> datei = fs.OpenDateiExklusiv(seite);
   if (!datei) {
     if (datei.Fehler() == WinFehler::FileNotFound) return TSeitenLage::Keine;
-    return datei.Fehler() == WinFehler::AccessDenied ? TSeitenLage::Fremd : TSeitenLage::Bleibt;
+    return datei.Fehler() == WinFehler::SharingViolation ? TSeitenLage::Bleibt : TSeitenLage::Fremd;
   }
   TOder<std::string> inhalt = (*datei)->Lies(SeitenGrenze);
   TLogPfade p;

@@ -186,6 +186,10 @@ struct TAngriff {
   bool LogDarf;        // the log may be replaced (by the runner's own)
   const char* Ausgabe;  // a text the output must hold, or nullptr
   bool UndoGeht = true;  // /R: the runner's line is undone
+  // Under Wine the output need not hold it: Wine hides a link whose target
+  // is missing, takes a pipe for no file at all, and a device that it
+  // cannot lock counts as held by another run, which is left alone silently.
+  bool AuchUnterWine = true;
 };
 
 TEST_P(AngriffE2e, NothingOfTheOtherUserIsUsedAndNothingOutsideIsTouched) {
@@ -203,12 +207,13 @@ TEST_P(AngriffE2e, NothingOfTheOtherUserIsUsedAndNothingOutsideIsTouched) {
        false, Meldung},
       {"haengender Link als Seitendatei, /R", eigenerLog,
        [&](AngriffE2e& u) { return symlink(u.Pfad("nologin").c_str(), u.Pfad(neu).c_str()) == 0; }, true, false,
-       Meldung},
+       Meldung, true, false},
       {"haengender Link als Seitendatei", nullptr,
        [&](AngriffE2e& u) { return symlink(u.Pfad("nologin").c_str(), u.Pfad(neu).c_str()) == 0; }, false, false,
-       Meldung},
+       Meldung, true, false},
       {"Link auf /dev/zero als Seitendatei, /R", eigenerLog,
-       [&](AngriffE2e& u) { return symlink("/dev/zero", u.Pfad(neu).c_str()) == 0; }, true, false, Meldung},
+       [&](AngriffE2e& u) { return symlink("/dev/zero", u.Pfad(neu).c_str()) == 0; }, true, false, Meldung, true,
+       false},
       {"fremde Seitendatei mit einer Zeile ueber Ordner, /R", eigenerLog,
        [&](AngriffE2e& u) {
          return Schreibe(u.Pfad("geteilt/beute.txt"), "") &&
@@ -235,7 +240,7 @@ TEST_P(AngriffE2e, NothingOfTheOtherUserIsUsedAndNothingOutsideIsTouched) {
        false, false, "Fehler!"},
       {"FIFO als Logdatei, /R", nullptr,
        [&](AngriffE2e& u) { return mkfifo(u.Pfad("geteilt/x.log").c_str(), 0666) == 0; }, true, false,
-       "konnte nicht geladen werden!", false},
+       "konnte nicht geladen werden!", false, false},
       {"Zeile ueber Ordner hinweg im eigenen Log, /R",
        [&](AngriffE2e& u) {
          return Schreibe(u.Pfad("geteilt/x.log"), u.EigenerLog() + Utf16Le(u.WinPfad("geteilt\\beute.txt") + "\t" +
@@ -269,7 +274,7 @@ TEST_P(AngriffE2e, NothingOfTheOtherUserIsUsedAndNothingOutsideIsTouched) {
         TLauf lauf = Lauf(l, f.Rueck ? Rueck() : Umbenennen());
         const std::string ausgabe = AlsUtf8(lauf.Ausgabe);
         EXPECT_EQ(lauf.ExitCode >= 0, true) << ausgabe;
-        if (f.Ausgabe) {
+        if (f.Ausgabe && (f.AuchUnterWine || !IstWine())) {
           EXPECT_NE(ausgabe.find(f.Ausgabe), std::string::npos) << ausgabe;
         }
         EXPECT_EQ(Genau(Pfad(), ohne), vorher) << ausgabe;
