@@ -61,11 +61,14 @@ std::u16string ZielPfad(TDateiSystem& fs, std::u16string_view pfad, bool& fremd)
 }
 
 // Is the content exactly what a run leaves in a side file: the mark and one
-// whole line of two paths in one folder, as the rename step writes it? Then
-// p holds them. Nothing else is taken for a side file: an empty file, a
-// text of other lines, a line cut short or one that leaves its folder is
+// whole line of two paths in one folder, as the rename step writes it (then
+// p holds them), or the mark alone, after a run took its only line back
+// (then p is empty)? Nothing else is taken for a side file: an empty file,
+// a text of other lines, a line cut short or one that leaves its folder is
 // somebody's file, which no run may take over, empty or remove.
 bool IsSeitendateiInhalt(TDateiSystem& fs, std::string_view bytes, TLogPfade& p) {
+  p = {};
+  if (bytes == Bom) return true;
   if (!bytes.starts_with(Bom) || bytes.size() % 2 != 0) return false;
   std::u16string zeile;
   for (size_t i = Bom.size(); i < bytes.size(); i += 2) zeile += char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8);
@@ -94,7 +97,7 @@ TSeitenLage LoeseAuf(TDateiSystem& fs, const std::u16string& ziel, const std::u1
   if (!inhalt) return inhalt.Fehler() == WinFehler::FileTooLarge ? TSeitenLage::Fremd : TSeitenLage::Bleibt;
   if (!IsSeitendateiInhalt(fs, *inhalt, p)) return TSeitenLage::Fremd;
   if (fs.IsDateiGehalten(ziel).Oder(false)) return TSeitenLage::Bleibt;
-  TErgebnis e = IsGeschehen(fs, p) ? (*datei)->Ersetze(ziel) : (*datei)->Loesche();
+  TErgebnis e = !p.Neu.empty() && IsGeschehen(fs, p) ? (*datei)->Ersetze(ziel) : (*datei)->Loesche();
   return e ? TSeitenLage::Geloest : TSeitenLage::Bleibt;
 }
 
@@ -246,23 +249,15 @@ bool TRenameLog::Bestaetigen() {
 
 // A line that cannot be cut off would name a move that did not happen: the
 // log fails, and the file keeps the line (which /R passes over, its entry
-// having the old path). A side file whose only line comes off goes, so
-// that no side file is ever without its line; the next line makes a new
-// one.
+// having the old path). A side file whose only line comes off keeps the
+// mark alone, and with it the hold against other runs while this one goes
+// on (or waits for a key).
 void TRenameLog::Zuruecknehmen() {
   if (!FZeileDrin) return;
   FZeileDrin = false;
   if (FZeileGezaehlt) --FUmbenennungen;
   FZeileGezaehlt = false;
   FLaenge = FLaengeVorZeile;
-  if (FZustand != TLogZustand::Ersetzt && FUmbenennungen == 0 && FDatei) {
-    if (FDatei->Loesche()) {
-      FDatei.reset();
-      FLaenge = 0;
-      if (FZustand == TLogZustand::Seitendatei) FZustand = TLogZustand::Alte;
-      return;
-    }
-  }
   if (TErgebnis e = FDatei->Truncate(FLaenge); !e) Scheitern(e.Fehler());
 }
 

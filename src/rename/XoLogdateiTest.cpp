@@ -245,8 +245,9 @@ TEST_F(LogdateiTest, SecondRunOnTheSameLog) {
 
 // A side file left by a run that died: its line's move happened, so it is
 // the log; or it did not, so it goes. One that a running run holds stays.
-// Anything but the mark and one whole line of a rename within one folder is
-// no run's (a run makes its side file with its line in one step) and stays
+// Anything but the mark and one whole line of a rename within one folder
+// (a run makes its side file with its line in one step), or the mark alone
+// (a run took its only line back), is no run's and stays
 // as it is, named in one line; so does a link or a file of another user's.
 TEST_F(LogdateiTest, SeitendateiOfADeadRun) {
   struct TFall {
@@ -263,7 +264,7 @@ TEST_F(LogdateiTest, SeitendateiOfADeadRun) {
       {"nicht geschehen", zeile, false, false, false, false, false},
       {"gehalten", zeile, true, true, false, true, false},
       {"halbe Zeile", zeile.substr(0, zeile.size() - 3), true, false, false, true, true},
-      {"nur Byte-order mark", Bom, false, false, false, true, true},
+      {"nur Byte-order mark (Zeile zurueckgenommen)", Bom, false, false, false, false, false},
       {"leer", "", false, false, false, true, true},
       {"fremde Datei", "notizen", false, false, false, true, true},
       {"zwei Zeilen", zeile + Zeile('b'), true, false, false, true, true},
