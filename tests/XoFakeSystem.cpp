@@ -34,10 +34,19 @@ class TFakeSystem::THalter : public THalteDatei {
   THalter(TFakeSystem& fs, TKnoten* knoten) : FFs(fs), FInhalt(knoten->Inhalt), FKnoten(knoten) {
     FFs.FGehalten.insert(FKnoten);
   }
-  ~THalter() override { FFs.FGehalten.erase(FKnoten); }
-  TOder<std::string> Lies() override {
+  ~THalter() override {
+    if (FKnoten) FFs.FGehalten.erase(FKnoten);
+  }
+  TOder<std::string> Lies(uint64_t hoechstens) override {
     ++FFs.Aufrufe.LiesGehalten;
+    if (FInhalt->size() > hoechstens) return Fehlschlag(WinFehler::FileTooLarge);
     return *FInhalt;
+  }
+  TOder<std::unique_ptr<TLeseDatei>> Leser() override;
+  TErgebnis Schliesse() override {
+    ++FFs.Aufrufe.Schliesse;
+    if (FKnoten) FFs.FGehalten.erase(FKnoten);
+    return {};
   }
   TErgebnis Ersetze(std::u16string_view ziel) override {
     ++FFs.Aufrufe.Ersetze;
@@ -135,6 +144,10 @@ class TLeser : public TLeseDatei {
 };
 
 }  // namespace
+
+TOder<std::unique_ptr<TLeseDatei>> TFakeSystem::THalter::Leser() {
+  return std::unique_ptr<TLeseDatei>(std::make_unique<TLeser>(*FInhalt, FFs.Aufrufe, FFs.GroessterLeseteil));
+}
 
 TFakeSystem::TFakeSystem() = default;
 TFakeSystem::~TFakeSystem() = default;
@@ -384,15 +397,21 @@ bool TFakeSystem::IsGehalten(std::u16string_view pfad, const TKnoten* k) const {
 
 TOder<std::unique_ptr<THalteDatei>> TFakeSystem::OpenDateiExklusiv(std::u16string_view pfad) {
   ++Aufrufe.OpenDateiExklusiv;
-  TKnoten* k = Knoten(pfad, true);
-  if (k && IsGehalten(pfad, k)) return Fehlschlag(WinFehler::SharingViolation);
-  if (k && k->IstOrdner) return Fehlschlag(WinFehler::AccessDenied);
-  if (!k) {
-    auto neu = NeueDatei(pfad);
-    if (!neu) return Fehlschlag(neu.Fehler());
-    k = *neu;
-  }
-  return std::unique_ptr<THalteDatei>(std::make_unique<THalter>(*this, k));
+  auto k = Finde(pfad, false);
+  if (!k) return Fehlschlag(k.Fehler());
+  if (IsGehalten(pfad, *k)) return Fehlschlag(WinFehler::SharingViolation);
+  if ((*k)->IstOrdner || (*k)->IstLink || Fremd.count(std::u16string(pfad))) return Fehlschlag(WinFehler::AccessDenied);
+  return std::unique_ptr<THalteDatei>(std::make_unique<THalter>(*this, *k));
+}
+
+TOder<std::unique_ptr<THalteDatei>> TFakeSystem::CreateDateiExklusiv(std::u16string_view pfad,
+                                                                    std::string_view inhalt) {
+  ++Aufrufe.CreateDateiExklusiv;
+  if (Knoten(pfad, false)) return Fehlschlag(WinFehler::FileExists);
+  auto neu = NeueDatei(pfad);
+  if (!neu) return Fehlschlag(neu.Fehler());
+  (*neu)->Inhalt->assign(inhalt);
+  return std::unique_ptr<THalteDatei>(std::make_unique<THalter>(*this, *neu));
 }
 
 TOder<bool> TFakeSystem::IsDateiGehalten(std::u16string_view pfad) {
@@ -405,7 +424,10 @@ TOder<TDateiIdentitaet> TFakeSystem::GetIdentitaet(std::u16string_view pfad, boo
   ++Aufrufe.GetIdentitaet;
   auto k = Finde(pfad, linkFolgen);
   if (!k) return Fehlschlag(k.Fehler());
-  return TDateiIdentitaet{1, reinterpret_cast<uintptr_t>(*k), PfadVon(*k)};
+  TDateiIdentitaet id{1, reinterpret_cast<uintptr_t>(*k), PfadVon(*k)};
+  id.IsLink = (*k)->IstLink;
+  id.IsVertraut = !Fremd.count(std::u16string(pfad));
+  return id;
 }
 
 std::u16string TFakeSystem::PfadVon(const TKnoten* k) const {

@@ -44,6 +44,7 @@ class TFakeSystem : public TDateiSystem {
   bool GrossKleinEgal = true;                // names alike in a-z/A-Z
   std::set<std::u16string> NeuVerboten;  // CanMoveEintrag refuses these new paths
   std::set<std::u16string> Gehalten;     // these files are held by another run
+  std::set<std::u16string> Fremd;        // the entries at these paths belong to another user
   bool AttributeVorMove = true;          // IsAttributeLoeschenVorMove: Windows' answer
   bool MoveAntwortet = true;             // with exact names, the move may answer whether a name is free
   bool FlagsSperrenMove = false;         // a move of an entry with a read-only, hidden or system flag: AccessDenied
@@ -58,7 +59,7 @@ class TFakeSystem : public TDateiSystem {
     int GetFullPath = 0, GetAttribute = 0, SetAttribute = 0, CanOpen = 0, ListEintraege = 0, MoveEintrag = 0,
         DeleteDatei = 0, GetLaufwerkGroesse = 0, OpenLeseDatei = 0, Lies = 0, OpenDateiExklusiv = 0,
         LiesGehalten = 0, Write = 0, Truncate = 0, Ersetze = 0, Loesche = 0, IsDateiGehalten = 0,
-        GetIdentitaet = 0;
+        GetIdentitaet = 0, CreateDateiExklusiv = 0, Schliesse = 0;
     bool operator==(const TAufrufe&) const = default;
   } Aufrufe;
   size_t GroessterLeseteil = 0;  // the most bytes one read of an OpenLeseDatei file asked for
@@ -85,7 +86,9 @@ class TFakeSystem : public TDateiSystem {
   TOder<int64_t> GetLaufwerkGroesse(std::u16string_view wurzel) override;
   // A folder is refused with AccessDenied, as the backends refuse it.
   TOder<std::unique_ptr<TLeseDatei>> OpenLeseDatei(std::u16string_view pfad) override;
+  // Only an existing file that is no link and not Fremd.
   TOder<std::unique_ptr<THalteDatei>> OpenDateiExklusiv(std::u16string_view pfad) override;
+  TOder<std::unique_ptr<THalteDatei>> CreateDateiExklusiv(std::u16string_view pfad, std::string_view inhalt) override;
   // Held by another run (Gehalten) or through this system.
   TOder<bool> IsDateiGehalten(std::u16string_view pfad) override;
   TOder<TDateiIdentitaet> GetIdentitaet(std::u16string_view pfad, bool linkFolgen) override;

@@ -24,6 +24,8 @@ uint32_t StoerCode(TStoerArt art) {
     case TStoerArt::Delete:
     case TStoerArt::Lesen:
     case TStoerArt::Exklusiv:
+    case TStoerArt::Anlegen:
+    case TStoerArt::Schliesse:
     case TStoerArt::Gehalten:
     case TStoerArt::Identitaet:
     case TStoerArt::Teil:
@@ -51,9 +53,14 @@ class TStoerung::THalter : public THalteDatei {
     if (uint32_t f = FS.Zaehle(TStoerArt::Truncate, FPfad)) return Fehlschlag(f);
     return FEcht->Truncate(laenge);
   }
-  TOder<std::string> Lies() override {
+  TOder<std::string> Lies(uint64_t hoechstens) override {
     if (uint32_t f = FS.Zaehle(TStoerArt::Lies, FPfad)) return Fehlschlag(f);
-    return FEcht->Lies();
+    return FEcht->Lies(hoechstens);
+  }
+  TOder<std::unique_ptr<TLeseDatei>> Leser() override;
+  TErgebnis Schliesse() override {
+    if (uint32_t f = FS.Zaehle(TStoerArt::Schliesse, FPfad)) return Fehlschlag(f);
+    return FEcht->Schliesse();
   }
   TErgebnis Ersetze(std::u16string_view ziel) override {
     if (uint32_t f = FS.Zaehle(TStoerArt::Ersetze, ziel)) return Fehlschlag(f);
@@ -90,6 +97,12 @@ class TStoerung::TLeser : public TLeseDatei {
   TStoerung& FS;
   std::u16string FPfad;
 };
+
+TOder<std::unique_ptr<TLeseDatei>> TStoerung::THalter::Leser() {
+  auto echt = FEcht->Leser();
+  if (!echt) return Fehlschlag(echt.Fehler());
+  return std::unique_ptr<TLeseDatei>(std::make_unique<TLeser>(std::move(*echt), FS, FPfad));
+}
 
 TStoerung::TStoerung(TDateiSystem& datei, TKonsolenSystem& konsole)
     : TDateiWeiterleitung(datei), TKonsolenWeiterleitung(konsole) {}
@@ -159,6 +172,14 @@ TOder<std::unique_ptr<TLeseDatei>> TStoerung::OpenLeseDatei(std::u16string_view 
 TOder<std::unique_ptr<THalteDatei>> TStoerung::OpenDateiExklusiv(std::u16string_view pfad) {
   if (uint32_t f = Zaehle(TStoerArt::Exklusiv, pfad)) return Fehlschlag(f);
   auto echt = DateiZiel.OpenDateiExklusiv(pfad);
+  if (!echt) return Fehlschlag(echt.Fehler());
+  return std::unique_ptr<THalteDatei>(std::make_unique<THalter>(std::move(*echt), *this, pfad));
+}
+
+TOder<std::unique_ptr<THalteDatei>> TStoerung::CreateDateiExklusiv(std::u16string_view pfad,
+                                                                  std::string_view inhalt) {
+  if (uint32_t f = Zaehle(TStoerArt::Anlegen, pfad)) return Fehlschlag(f);
+  auto echt = DateiZiel.CreateDateiExklusiv(pfad, inhalt);
   if (!echt) return Fehlschlag(echt.Fehler());
   return std::unique_ptr<THalteDatei>(std::make_unique<THalter>(std::move(*echt), *this, pfad));
 }

@@ -28,16 +28,18 @@ enum class TStoerArt {
   LaufwerkGroesse,  // GetLaufwerkGroesse (path: the root)
   Lesen,            // OpenLeseDatei, whole-file reads included
   Exklusiv,         // OpenDateiExklusiv
+  Anlegen,          // CreateDateiExklusiv
   Gehalten,         // IsDateiGehalten
   Identitaet,       // GetIdentitaet
   // Files handed out (path: the file's, a held file's target once Ersetze
   // has succeeded)
-  Teil,      // TLeseDatei::Lies
+  Teil,      // TLeseDatei::Lies, a held file's Leser included
   Lies,      // THalteDatei::Lies, the whole held file
   Write,     // THalteDatei::Write
   Truncate,  // THalteDatei::Truncate
   Ersetze,   // THalteDatei::Ersetze (path: the target)
   Loesche,   // THalteDatei::Loesche
+  Schliesse, // THalteDatei::Schliesse (the file closes when it goes away)
   // The console
   Ausgabe,         // WriteAusgabe
   KonsolenInfo,    // GetKonsolenInfo
@@ -84,6 +86,7 @@ class TStoerung : public TDateiWeiterleitung, public TKonsolenWeiterleitung {
   TOder<int64_t> GetLaufwerkGroesse(std::u16string_view wurzel) override;
   TOder<std::unique_ptr<TLeseDatei>> OpenLeseDatei(std::u16string_view pfad) override;
   TOder<std::unique_ptr<THalteDatei>> OpenDateiExklusiv(std::u16string_view pfad) override;
+  TOder<std::unique_ptr<THalteDatei>> CreateDateiExklusiv(std::u16string_view pfad, std::string_view inhalt) override;
   TOder<bool> IsDateiGehalten(std::u16string_view pfad) override;
   TOder<TDateiIdentitaet> GetIdentitaet(std::u16string_view pfad, bool linkFolgen) override;
 

@@ -52,7 +52,7 @@ struct TUmgebung {
   TUmgebung() {
     Fs.Datei(Datei, "abc");
     auto leser = S.OpenLeseDatei(Datei);
-    auto halter = S.OpenDateiExklusiv(Seite);
+    auto halter = S.CreateDateiExklusiv(Seite, "");
     EXPECT_TRUE(leser && halter);
     if (leser) Leser = std::move(*leser);
     if (halter) Halter = std::move(*halter);
@@ -91,7 +91,8 @@ const std::vector<TFall>& Faelle() {
       {A::Delete, [](TUmgebung& u) { return Code(u.S.DeleteDatei(Datei)); }},
       {A::LaufwerkGroesse, [](TUmgebung& u) { return Code(u.S.GetLaufwerkGroesse(u"C:\\")); }},
       {A::Lesen, [](TUmgebung& u) { return Code(u.S.OpenLeseDatei(Datei)); }},
-      {A::Exklusiv, [](TUmgebung& u) { return Code(u.S.OpenDateiExklusiv(u"C:\\M\\x.neu")); }},
+      {A::Exklusiv, [](TUmgebung& u) { return Code(u.S.OpenDateiExklusiv(Datei)); }},
+      {A::Anlegen, [](TUmgebung& u) { return Code(u.S.CreateDateiExklusiv(u"C:\\M\\x.neu", "x")); }},
       {A::Gehalten, [](TUmgebung& u) { return Code(u.S.IsDateiGehalten(Seite)); }},
       {A::Identitaet, [](TUmgebung& u) { return Code(u.S.GetIdentitaet(Datei, false)); }},
       {A::Teil,
@@ -99,11 +100,12 @@ const std::vector<TFall>& Faelle() {
          std::string bytes;
          return Code(u.Leser->Lies(0, 2, bytes));
        }},
-      {A::Lies, [](TUmgebung& u) { return Code(u.Halter->Lies()); }},
+      {A::Lies, [](TUmgebung& u) { return Code(u.Halter->Lies(100)); }},
       {A::Write, [](TUmgebung& u) { return Code(u.Halter->Write("x")); }},
       {A::Truncate, [](TUmgebung& u) { return Code(u.Halter->Truncate(0)); }},
       {A::Ersetze, [](TUmgebung& u) { return Code(u.Halter->Ersetze(Log)); }},
       {A::Loesche, [](TUmgebung& u) { return Code(u.Halter->Loesche()); }},
+      {A::Schliesse, [](TUmgebung& u) { return Code(u.Halter->Schliesse()); }},
       {A::Ausgabe, [](TUmgebung& u) { return Code(u.S.WriteAusgabe(u"x")); }},
       {A::KonsolenInfo, [](TUmgebung& u) { return Code(u.S.GetKonsolenInfo()); }},
       {A::ModusLesen, [](TUmgebung& u) { return Code(u.S.GetKonsolenModus(TKanal::Eingabe)); }},
@@ -161,7 +163,7 @@ TEST(StoerArten, FaultsOfAHeldFileFollowItsPath) {
   s.AufPfad(TStoerArt::Write, Log);
   s.AufPfad(TStoerArt::Loesche, Seite);
   {
-    auto halter = s.OpenDateiExklusiv(Seite);
+    auto halter = s.CreateDateiExklusiv(Seite, "");
     ASSERT_TRUE(halter);
     EXPECT_TRUE((*halter)->Write("a"));
     EXPECT_EQ((*halter)->Loesche().Fehler(), StoerCode(TStoerArt::Loesche));
@@ -172,7 +174,7 @@ TEST(StoerArten, FaultsOfAHeldFileFollowItsPath) {
     EXPECT_FALSE(fs.Existiert(Log));
   }
   {
-    auto halter = s.OpenDateiExklusiv(Seite);
+    auto halter = s.CreateDateiExklusiv(Seite, "");
     ASSERT_TRUE(halter);
     EXPECT_EQ((*halter)->Loesche().Fehler(), StoerCode(TStoerArt::Loesche));
   }

@@ -83,30 +83,18 @@ struct TDatumsNamen {
 };
 
 // What makes a file the same file: its volume and its number there. Pfad is
-// its full path with links resolved, for its final name.
+// its full path with links resolved, for its final name. IsLink and
+// IsVertraut tell of the entry asked for (the link itself when it is not
+// followed): IsVertraut when it belongs to the runner (effective user) or
+// to the system's administrator (root); a system that keeps no owners the
+// program can ask says true.
 struct TDateiIdentitaet {
   uint64_t Volume = 0;
   uint64_t Nummer = 0;
   std::u16string Pfad;
+  bool IsLink = false;
+  bool IsVertraut = true;
   bool operator==(const TDateiIdentitaet& b) const { return Volume == b.Volume && Nummer == b.Nummer; }
-};
-
-// A file that OpenDateiExklusiv holds against other runs until the object
-// goes away (also after Ersetze); writes go to its end.
-class THalteDatei {
- public:
-  virtual ~THalteDatei() = default;
-  // Appends all bytes at the end.
-  virtual TErgebnis Write(std::string_view bytes) = 0;
-  // Cuts the file back to the given length (and writes on from there).
-  virtual TErgebnis Truncate(uint64_t laenge) = 0;
-  // The whole content, read from the start.
-  virtual TOder<std::string> Lies() = 0;
-  // Puts this file in the place of ziel in one atomic step (replacing a file
-  // there); it stays open and held, and writes go on into it.
-  virtual TErgebnis Ersetze(std::u16string_view ziel) = 0;
-  // Removes the file; nothing more may be written.
-  virtual TErgebnis Loesche() = 0;
 };
 
 // A file opened for reading by TDateiSystem::OpenLeseDatei, in parts or
@@ -119,6 +107,30 @@ class TLeseDatei {
   // Up to anzahl bytes from offset on into bytes (fewer only at the end of
   // the file).
   virtual TErgebnis Lies(uint64_t offset, size_t anzahl, std::string& bytes) = 0;
+};
+
+// A file that OpenDateiExklusiv holds against other runs until the object
+// goes away (also after Ersetze); writes go to its end.
+class THalteDatei {
+ public:
+  virtual ~THalteDatei() = default;
+  // Appends all bytes at the end.
+  virtual TErgebnis Write(std::string_view bytes) = 0;
+  // Cuts the file back to the given length (and writes on from there).
+  virtual TErgebnis Truncate(uint64_t laenge) = 0;
+  // The whole content, read from the start; fails (FileTooLarge) when the
+  // file holds more than hoechstens bytes.
+  virtual TOder<std::string> Lies(uint64_t hoechstens) = 0;
+  // A reader of this very file, for reads in parts.
+  virtual TOder<std::unique_ptr<TLeseDatei>> Leser() = 0;
+  // Puts this file in the place of ziel in one atomic step (replacing a file
+  // there); it stays open and held, and writes go on into it.
+  virtual TErgebnis Ersetze(std::u16string_view ziel) = 0;
+  // Removes the file; nothing more may be written.
+  virtual TErgebnis Loesche() = 0;
+  // Puts the content on the disk and closes the file, which lets go of it;
+  // the outcome of both. Nothing more may be done with it afterwards.
+  virtual TErgebnis Schliesse() = 0;
 };
 
 // The console of the process: standard output, the keyboard, the beep.
@@ -211,12 +223,20 @@ class TDateiSystem {
   // Opens a file for reading, while others may read but not write it. A
   // folder is no file to read: AccessDenied.
   virtual TOder<std::unique_ptr<TLeseDatei>> OpenLeseDatei(std::u16string_view pfad) = 0;
-  // Opens the file for reading and writing, creating it when missing, and
-  // holds it against every other process that opens it this way (or tests
-  // it with IsDateiGehalten) until it is closed, also after Ersetze. Its
-  // content stays; writes go to its end. Held elsewhere: SharingViolation.
-  // A process that dies lets go of it.
+  // Opens an existing file for reading and writing and holds it against
+  // every other process that opens it this way (or tests it with
+  // IsDateiGehalten) until it is closed, also after Ersetze. Its content
+  // stays; writes go to its end. Held elsewhere: SharingViolation; missing:
+  // FileNotFound. Only a plain file that belongs to the runner is opened,
+  // never a link, a device or a pipe, nor through a link: anything else
+  // fails (AccessDenied) without being touched.
   virtual TOder<std::unique_ptr<THalteDatei>> OpenDateiExklusiv(std::u16string_view pfad) = 0;
+  // Creates a new file holding inhalt and holds it as OpenDateiExklusiv
+  // does. Never through a link: any entry at the path (a link whose target
+  // is missing too) fails it with FileExists. Where the system can, the
+  // file appears at the path with its whole content or not at all.
+  virtual TOder<std::unique_ptr<THalteDatei>> CreateDateiExklusiv(std::u16string_view pfad,
+                                                                  std::string_view inhalt) = 0;
   // Does another process hold the file as OpenDateiExklusiv does? Fails
   // when that cannot be found out, as for a missing file (FileNotFound);
   // mind that the outcome in a condition tells success, not the answer.
@@ -323,6 +343,9 @@ class TDateiWeiterleitung : public TDateiSystem {
   }
   TOder<std::unique_ptr<THalteDatei>> OpenDateiExklusiv(std::u16string_view p) override {
     return DateiZiel.OpenDateiExklusiv(p);
+  }
+  TOder<std::unique_ptr<THalteDatei>> CreateDateiExklusiv(std::u16string_view p, std::string_view i) override {
+    return DateiZiel.CreateDateiExklusiv(p, i);
   }
   TOder<bool> IsDateiGehalten(std::u16string_view p) override { return DateiZiel.IsDateiGehalten(p); }
   TOder<TDateiIdentitaet> GetIdentitaet(std::u16string_view p, bool l) override {

@@ -59,8 +59,9 @@ class PlatformTest : public ::testing::Test {
     return inhalt;
   }
 
+  // The file held; made new and empty when it is missing.
   std::unique_ptr<THalteDatei> Halte(const std::u16string& pfad) {
-    auto datei = S.OpenDateiExklusiv(pfad);
+    auto datei = S.GetAttribute(pfad, false) ? S.OpenDateiExklusiv(pfad) : S.CreateDateiExklusiv(pfad, "");
     EXPECT_TRUE(datei) << U8(pfad) << " fehler " << datei.Fehler();
     return datei ? std::move(*datei) : nullptr;
   }
@@ -442,9 +443,9 @@ TEST_F(PlatformTest, OpenDateiExklusivHoldsAgainstEveryOther) {
   T.Datei(u"s.neu", "alt");
   auto datei = Halte(P + u"s.neu");
   ASSERT_TRUE(datei);
-  EXPECT_EQ(datei->Lies().Oder("<fehlt>"), "alt");  // the content stays, and writes go to its end
+  EXPECT_EQ(datei->Lies(1000).Oder("<fehlt>"), "alt");  // the content stays, and writes go to its end
   EXPECT_TRUE(datei->Write("+neu"));
-  EXPECT_EQ(datei->Lies().Oder("<fehlt>"), "alt+neu");
+  EXPECT_EQ(datei->Lies(1000).Oder("<fehlt>"), "alt+neu");
   EXPECT_TRUE(S.IsDateiGehalten(P + u"s.neu").Oder(false));
   EXPECT_EQ(S.OpenDateiExklusiv(P + u"s.neu").Fehler(), WinFehler::SharingViolation);
   datei.reset();
@@ -452,12 +453,21 @@ TEST_F(PlatformTest, OpenDateiExklusivHoldsAgainstEveryOther) {
   ASSERT_TRUE(gehalten);
   EXPECT_FALSE(*gehalten);
   EXPECT_EQ(T.Lies(u"s.neu"), "alt+neu");
-  // A missing file is created; one that cannot be is reported.
-  auto neu = Halte(P + u"n.neu");
+  // A missing file is not made by the open: the create makes it, with its
+  // content, held from the start, and never where anything is.
+  EXPECT_EQ(S.OpenDateiExklusiv(P + u"n.neu").Fehler(), WinFehler::FileNotFound);
+  EXPECT_FALSE(T.Existiert(u"n.neu"));
+  auto neu = S.CreateDateiExklusiv(P + u"n.neu", "erste");
   ASSERT_TRUE(neu);
-  EXPECT_TRUE(neu->Write("x"));
-  neu.reset();
-  EXPECT_EQ(T.Lies(u"n.neu"), "x");
+  EXPECT_TRUE(S.IsDateiGehalten(P + u"n.neu").Oder(false));
+  EXPECT_EQ(S.CreateDateiExklusiv(P + u"n.neu", "").Fehler(), WinFehler::FileExists);
+  EXPECT_EQ(S.CreateDateiExklusiv(P + u"s.neu", "").Fehler(), WinFehler::FileExists);
+  EXPECT_TRUE((*neu)->Write("+x"));
+  EXPECT_EQ((*neu)->Lies(5).Fehler(), WinFehler::FileTooLarge);
+  EXPECT_TRUE((*neu)->Schliesse());
+  neu->reset();
+  EXPECT_EQ(T.Lies(u"n.neu"), "erste+x");
+  EXPECT_EQ(T.Lies(u"s.neu"), "alt+neu");
   EXPECT_EQ(S.IsDateiGehalten(P + u"fehlt.txt").Fehler(), WinFehler::FileNotFound);
 }
 
@@ -488,7 +498,7 @@ TEST_F(PlatformTest, HeldFileWritesAppendsAndTruncates) {
     EXPECT_TRUE(datei->Write("abc"));
     EXPECT_TRUE(datei->Write(std::string("d\0e", 3)));
     EXPECT_TRUE(datei->Write(""));
-    EXPECT_EQ(datei->Lies().Oder("<fehlt>"), std::string("abcd\0e", 6));
+    EXPECT_EQ(datei->Lies(1000).Oder("<fehlt>"), std::string("abcd\0e", 6));
     EXPECT_TRUE(datei->Truncate(2));
     EXPECT_TRUE(datei->Write("X"));
   }
@@ -506,7 +516,7 @@ TEST_F(PlatformTest, ErsetzeTakesThePlaceAndStaysHeld) {
     EXPECT_TRUE(datei->Write("eins"));
     EXPECT_TRUE(datei->Ersetze(P + ziel));
     EXPECT_FALSE(T.Existiert(ziel + u".neu"));
-    EXPECT_EQ(datei->Lies().Oder("<fehlt>"), "eins");
+    EXPECT_EQ(datei->Lies(1000).Oder("<fehlt>"), "eins");
     EXPECT_TRUE(S.IsDateiGehalten(P + ziel).Oder(false));
     EXPECT_FALSE(S.OpenDateiExklusiv(P + ziel));
     EXPECT_TRUE(datei->Write("zwei"));

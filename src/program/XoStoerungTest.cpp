@@ -246,7 +246,7 @@ TEST_F(StoerungTest, FailingMoves) {
 TEST_F(StoerungTest, LogdateiFaults) {
   TStoerSystem sauber;
   Umbenennen(sauber);
-  int exklusiv = sauber.Aufrufe(TStoerArt::Exklusiv);
+  int exklusiv = sauber.Aufrufe(TStoerArt::Exklusiv), anlegen = sauber.Aufrufe(TStoerArt::Anlegen);
   int writes = sauber.Aufrufe(TStoerArt::Write), truncates = sauber.Aufrufe(TStoerArt::Truncate);
   ASSERT_EQ(sauber.Aufrufe(TStoerArt::Ersetze), 1);
   {
@@ -255,7 +255,7 @@ TEST_F(StoerungTest, LogdateiFaults) {
   }
   ASSERT_EQ(Bild(), Vorher);
   T.Datei(u"r.log", AlterLog);
-  ASSERT_GE(exklusiv, 1);
+  ASSERT_GE(anlegen, 1);
   ASSERT_GE(writes, 1);
   const std::u16string fehlerBild = Format(u"Speichere Logdatei \"%s\"...<BEEP>Fehler!\r\nDie Logdatei \"%s\" konnte nicht erstellt werden!\r\n", {Log(), Log()});
   int injiziert = 0, faelle = 0;
@@ -280,7 +280,10 @@ TEST_F(StoerungTest, LogdateiFaults) {
   };
   for (int n = 1; n <= exklusiv; ++n)
     fall("exklusiv " + std::to_string(n), [&](auto& f) { f.Einmal(TStoerArt::Exklusiv, n); });
-  fall("jedes Create", [&](auto& f) { f.Ab(TStoerArt::Exklusiv, 1); });
+  for (int n = 1; n <= anlegen; ++n)
+    fall("anlegen " + std::to_string(n), [&](auto& f) { f.Einmal(TStoerArt::Anlegen, n); });
+  fall("jedes Create", [&](auto& f) { f.Ab(TStoerArt::Anlegen, 1); });
+  fall("Schliessen", [&](auto& f) { f.Einmal(TStoerArt::Schliesse, 1); });
   for (int n = 1; n <= writes; ++n) {
     for (size_t teil : {size_t(0), size_t(1), size_t(7)}) {
       fall("Write " + std::to_string(n) + " einmal, " + std::to_string(teil) + " Bytes", [&](auto& f) {
@@ -321,7 +324,7 @@ TEST_F(StoerungTest, LogdateiFaults) {
 // and the save reports the failure.
 TEST_F(StoerungTest, FullDiskKeepsTheWrittenLines) {
   TStoerSystem s;
-  s.Ab(TStoerArt::Write, 3);  // 1: byte-order mark, 2: first line
+  s.Ab(TStoerArt::Write, 1);  // the create holds the byte-order mark and the first line; 1: the second
   s.WriteTeil = 7;
   Umbenennen(s);
   ASSERT_EQ(s.Moves.size(), 1u);

@@ -1,6 +1,5 @@
 #include "rename/XoLogdatei.h"
 
-#include <optional>
 
 #include "konsole/XoKonsole.h"
 #include "platform/XoPlatform.h"
@@ -12,41 +11,49 @@ namespace {
 const std::string_view Bom = "\xFF\xFE";
 const std::u16string_view SeitenEndung = u".neu";
 
-// The first line of a side file's bytes, when it is complete.
-bool ErsteZeile(std::string_view bytes, std::u16string& zeile) {
-  zeile.clear();
-  if (!bytes.starts_with(Bom)) return false;
-  for (size_t i = Bom.size(); i + 1 < bytes.size(); i += 2) {
-    char16_t c = char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8);
-    if (c == u'\n' && !zeile.empty() && zeile.back() == u'\r') {
-      zeile.pop_back();
-      return true;
-    }
-    zeile += c;
-  }
-  return false;
-}
+// The most a side file can hold: the mark and one line of two paths.
+constexpr uint64_t SeitenGrenze = uint64_t(1) << 20;
 
+// Is the entry there, as itself (a link whose target is missing too)?
 bool IsDa(TDateiSystem& fs, std::u16string_view pfad) { return bool(fs.GetAttribute(pfad, false)); }
 
-// Did the move of a side file's first line happen? Its new path is there
-// and its old one is gone.
-bool IsGeschehen(TDateiSystem& fs, std::string_view bytes) {
-  std::u16string zeile;
-  if (!ErsteZeile(bytes, zeile)) return false;
-  TLogPfade p = TeileLogZeile(zeile);
-  return !p.Alt.empty() && !p.Neu.empty() && IsDa(fs, p.Neu) && !IsDa(fs, p.Alt);
+// Is the name, as the folder holds it letter for letter, among its entries?
+bool HatGenauName(TDateiSystem& fs, std::u16string_view pfad) {
+  const std::u16string name = ExtractFileName(pfad);
+  bool da = false;
+  (void)fs.ListEintraege(ExtractFilePath(pfad) + u"*", [&](const TVerzeichnisEintrag& e) { da = da || e.Name == name; });
+  return da;
+}
+
+// Did the move of a side file's line happen? Its new path is there and its
+// old one is gone. Where both paths reach one entry, the file system ignores
+// letter case (or the two are links of one file), and the name the folder
+// holds decides.
+bool IsGeschehen(TDateiSystem& fs, const TLogPfade& p) {
+  if (!IsDa(fs, p.Neu)) return false;
+  if (!IsDa(fs, p.Alt)) return true;
+  TOder<TDateiIdentitaet> alt = fs.GetIdentitaet(p.Alt, false), neu = fs.GetIdentitaet(p.Neu, false);
+  if (!alt || !neu || !(*alt == *neu)) return false;
+  return !HatGenauName(fs, p.Alt) && HatGenauName(fs, p.Neu);
 }
 
 // The file the log is written to: a log that is a link is written where it
 // points, and one that exists keeps its name as the folder holds it. A path
-// that names a folder stays as it is (and cannot be written).
-std::u16string ZielPfad(TDateiSystem& fs, std::u16string_view pfad) {
+// that names a folder stays as it is (and cannot be written). A link that
+// belongs neither to the runner nor to the administrator is not followed:
+// fremd, and the path stays as it is.
+std::u16string ZielPfad(TDateiSystem& fs, std::u16string_view pfad, bool& fremd) {
+  fremd = false;
   std::u16string ziel = fs.GetFullPath(pfad).Oder({});
   if (ziel.empty()) ziel = pfad;
   if (ExtractFileName(ziel).empty()) return ziel;  // no file: the log fails at its open
   TOder<uint32_t> a = fs.GetAttribute(ziel, false);
-  if (!a || (*a & faDirectory)) return ziel;
+  if (!a) return ziel;
+  if (TOder<TDateiIdentitaet> selbst = fs.GetIdentitaet(ziel, false); selbst && selbst->IsLink && !selbst->IsVertraut) {
+    fremd = true;
+    return ziel;
+  }
+  if (*a & faDirectory) return ziel;
   TOder<TDateiIdentitaet> id = fs.GetIdentitaet(ziel, true);
   if (!id || id->Pfad.empty()) return ziel;
   // A link (also one that Wine shows as a plain file) leads elsewhere.
@@ -54,26 +61,45 @@ std::u16string ZielPfad(TDateiSystem& fs, std::u16string_view pfad) {
   return ExtractFilePath(ziel) + ExtractFileName(id->Pfad);
 }
 
-// Could the bytes be a side file that a run left: empty, or the byte-order
-// mark and at most one line, the last one perhaps cut short. Anything else
-// is somebody's file, which no run may empty or remove.
-bool IsSeitendateiInhalt(std::string_view bytes) {
-  if (bytes.empty()) return true;
-  if (!bytes.starts_with(Bom)) return false;
-  for (size_t i = Bom.size(); i + 3 < bytes.size(); i += 2)
-    if (bytes.substr(i, 4) == std::string_view("\r\0\n\0", 4)) return i + 4 == bytes.size();
-  return true;
+// Is the content exactly what a run leaves in a side file: the mark and one
+// whole line of two paths in one folder, as the rename step writes it (then
+// p holds them), or the mark alone, after a run took its only line back
+// (then p is empty)? Nothing else is taken for a side file: an empty file,
+// a text of other lines, a line cut short or one that leaves its folder is
+// somebody's file, which no run may take over, empty or remove.
+bool IsSeitendateiInhalt(TDateiSystem& fs, std::string_view bytes, TLogPfade& p) {
+  p = {};
+  if (bytes == Bom) return true;
+  if (!bytes.starts_with(Bom) || bytes.size() % 2 != 0) return false;
+  std::u16string zeile;
+  for (size_t i = Bom.size(); i < bytes.size(); i += 2) zeile += char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8);
+  if (!zeile.ends_with(u"\r\n")) return false;
+  zeile.resize(zeile.size() - 2);
+  if (zeile.find_first_of(std::u16string_view(u"\r\n\0", 3)) != std::u16string::npos) return false;
+  p = TeileLogZeile(zeile);
+  return p.Alt + u"\t" + p.Neu == zeile && IsImSelbenOrdner(fs, p);
 }
 
-// A side file whose first line's move happened is the log of a run that
-// died before its replace: it takes the log's place, and true. Closes it
-// then.
-std::optional<TErgebnis> Uebernimm(TDateiSystem& fs, std::unique_ptr<THalteDatei>& datei, std::string_view inhalt,
-                                   std::u16string_view ziel) {
-  if (!IsGeschehen(fs, inhalt)) return std::nullopt;
-  TErgebnis e = datei->Ersetze(ziel);
-  datei.reset();
-  return e;
+enum class TSeitenLage { Keine, Geloest, Bleibt, Fremd };
+
+// A side file left by a run that died between its first move and the
+// replace takes the log's place when that move happened, and goes when it
+// did not. Only a plain file of the runner's with exactly a run's content
+// is touched; one that a running run holds stays.
+TSeitenLage LoeseAuf(TDateiSystem& fs, const std::u16string& ziel, const std::u16string& seite) {
+  if (!IsDa(fs, seite)) return TSeitenLage::Keine;
+  TOder<std::unique_ptr<THalteDatei>> datei = fs.OpenDateiExklusiv(seite);
+  if (!datei) {
+    if (datei.Fehler() == WinFehler::FileNotFound) return TSeitenLage::Keine;
+    return datei.Fehler() == WinFehler::SharingViolation ? TSeitenLage::Bleibt : TSeitenLage::Fremd;
+  }
+  TOder<std::string> inhalt = (*datei)->Lies(SeitenGrenze);
+  TLogPfade p;
+  if (!inhalt) return inhalt.Fehler() == WinFehler::FileTooLarge ? TSeitenLage::Fremd : TSeitenLage::Bleibt;
+  if (!IsSeitendateiInhalt(fs, *inhalt, p)) return TSeitenLage::Fremd;
+  if (fs.IsDateiGehalten(ziel).Oder(false)) return TSeitenLage::Bleibt;
+  TErgebnis e = !p.Neu.empty() && IsGeschehen(fs, p) ? (*datei)->Ersetze(ziel) : (*datei)->Loesche();
+  return e ? TSeitenLage::Geloest : TSeitenLage::Bleibt;
 }
 
 // Codes with which the replace fails while another program has the
@@ -150,7 +176,7 @@ void EncodeLogZeile(std::u16string_view zeile, std::string& bytes) {
   bytes.resize(static_cast<size_t>(aus - anfang));
 }
 
-TRenameLog::TRenameLog(TDateiSystem& fs, std::u16string_view pfad) : Fs(fs), FZiel(ZielPfad(fs, pfad)) {
+TRenameLog::TRenameLog(TDateiSystem& fs, std::u16string_view pfad) : Fs(fs), FZiel(ZielPfad(fs, pfad, FLinkFremd)) {
   if (ExtractFileName(FZiel).empty()) return;
   FSeite = FZiel + std::u16string(SeitenEndung);
   MerkeIdentitaet(FZiel, true);
@@ -163,7 +189,7 @@ TRenameLog::TRenameLog(TDateiSystem& fs, std::u16string_view pfad) : Fs(fs), FZi
   MerkeOrdner(FZiel);
 }
 
-TRenameLog::~TRenameLog() { Schliessen(); }
+TRenameLog::~TRenameLog() { Schliessen(false); }
 
 void TRenameLog::MerkeIdentitaet(std::u16string_view pfad, bool linkFolgen) {
   TOder<TDateiIdentitaet> id = Fs.GetIdentitaet(pfad, linkFolgen);
@@ -183,41 +209,35 @@ void TRenameLog::MerkeOrdner(std::u16string_view pfad) {
   }
 }
 
-// Opens the side file, held against other runs, and checks that no other
-// run holds the log itself (the side file of a run after its first move).
-// A side file with a first line whose move happened is the log of a run that
-// died before its replace: it takes the log's place first.
-void TRenameLog::Oeffnen() {
+// Creates the side file with the mark and the first line in it, held
+// against other runs, and checks that no other run holds the log itself
+// (the side file of a run after its first move, or an undo). A side file
+// that a dead run left is resolved first.
+void TRenameLog::Oeffnen(std::string_view ersteZeile) {
   // No name to write to (an empty /E): nothing may be made elsewhere.
   if (ExtractFileName(FZiel).empty()) return Scheitern(WinFehler::InvalidName);
+  if (FLinkFremd) return Scheitern(WinFehler::AccessDenied);
   TOder<uint32_t> a = Fs.GetAttribute(FZiel, true);
   if (a && (*a & faDirectory)) return Scheitern(WinFehler::AccessDenied);
-  std::string inhalt;
-  for (int runde = 0; runde < 2 && !FDatei; ++runde) {
-    TOder<std::unique_ptr<THalteDatei>> offen = Fs.OpenDateiExklusiv(FSeite);
-    if (!offen) return Scheitern(offen.Fehler());
-    FDatei = std::move(*offen);
-    MerkeIdentitaet(FSeite, false);
-    TOder<std::string> gelesen = FDatei->Lies();
-    if (!gelesen || !IsSeitendateiInhalt(*gelesen)) {
-      FDatei.reset();
-      return Scheitern(gelesen ? WinFehler::FileExists : gelesen.Fehler());
-    }
-    inhalt = std::move(*gelesen);
-    // A log that cannot be opened to ask is held by nobody.
-    if (Fs.IsDateiGehalten(FZiel).Oder(false)) {
-      if (inhalt.empty()) (void)FDatei->Loesche();
-      FDatei.reset();  // what a dead run left in it stays for a later run
-      return Scheitern(WinFehler::SharingViolation);
-    }
-    if (auto e = Uebernimm(Fs, FDatei, inhalt, FZiel); e && !*e) return Scheitern(e->Fehler());
+  (void)LoeseAuf(Fs, FZiel, FSeite);
+  std::string inhalt(Bom);
+  inhalt += ersteZeile;
+  TOder<std::unique_ptr<THalteDatei>> neu = Fs.CreateDateiExklusiv(FSeite, inhalt);
+  if (!neu) {
+    // A file that nobody holds is somebody's, and stays.
+    const bool gehalten = neu.Fehler() == WinFehler::FileExists && Fs.IsDateiGehalten(FSeite).Oder(false);
+    return Scheitern(gehalten ? WinFehler::SharingViolation : neu.Fehler());
   }
-  if (!FDatei) return Scheitern(WinFehler::Unbekannt);
-  FLaenge = 0;
-  if (!inhalt.empty()) {
-    if (TErgebnis e = FDatei->Truncate(0); !e) return Scheitern(e.Fehler());
+  FDatei = std::move(*neu);
+  MerkeIdentitaet(FSeite, false);
+  // A log that cannot be opened to ask is held by nobody.
+  if (Fs.IsDateiGehalten(FZiel).Oder(false)) {
+    (void)FDatei->Loesche();
+    FDatei.reset();
+    return Scheitern(WinFehler::SharingViolation);
   }
-  if (Schreibe(Bom)) FZustand = TLogZustand::Seitendatei;
+  FLaenge = inhalt.size();
+  FZustand = TLogZustand::Seitendatei;
 }
 
 // Appends bytes; a write that fails is cut back to the complete lines
@@ -238,12 +258,17 @@ void TRenameLog::Scheitern(uint32_t fehler) {
 }
 
 bool TRenameLog::Vormerken(std::u16string_view zeile) {
-  if (FZustand == TLogZustand::Alte) Oeffnen();
   if (FZustand == TLogZustand::Gescheitert) return false;
-  FLaengeVorZeile = FLaenge;
   EncodeLogZeile(zeile, FPuffer);
-  FZeileDrin = Schreibe(FPuffer);
   FZeileGezaehlt = false;
+  if (FZustand == TLogZustand::Alte) {
+    FLaengeVorZeile = Bom.size();
+    Oeffnen(FPuffer);
+    FZeileDrin = FZustand == TLogZustand::Seitendatei;
+    return FZeileDrin;
+  }
+  FLaengeVorZeile = FLaenge;
+  FZeileDrin = Schreibe(FPuffer);
   return FZeileDrin;
 }
 
@@ -270,7 +295,9 @@ bool TRenameLog::Bestaetigen() {
 
 // A line that cannot be cut off would name a move that did not happen: the
 // log fails, and the file keeps the line (which /R passes over, its entry
-// having the old path).
+// having the old path). A side file whose only line comes off keeps the
+// mark alone, and with it the hold against other runs while this one goes
+// on (or waits for a key).
 void TRenameLog::Zuruecknehmen() {
   if (!FZeileDrin) return;
   FZeileDrin = false;
@@ -292,25 +319,46 @@ bool TRenameLog::IsEigeneDatei(std::u16string_view pfad, std::u16string_view nam
 }
 
 // A side file that records no move goes. One that records a move its
-// replace could not follow stays for the next run.
-void TRenameLog::Schliessen() {
-  if (FDatei && FZustand != TLogZustand::Ersetzt && FUmbenennungen == 0) (void)FDatei->Loesche();
+// replace could not follow stays for the next run. The close of the log is
+// checked: a write that the disk refuses only then is the log's failure.
+void TRenameLog::Schliessen(bool pruefen) {
+  if (!FDatei) return;
+  const bool weg = FZustand != TLogZustand::Ersetzt && FUmbenennungen == 0;
+  if (weg) (void)FDatei->Loesche();
+  TErgebnis e = FDatei->Schliesse();
   FDatei.reset();
+  if (pruefen && !weg && !e) Scheitern(e.Fehler());
 }
 
 void TRenameLog::Abschliessen() {
-  Schliessen();
+  Schliessen(true);
   if (FZustand == TLogZustand::Gescheitert) throw EInOutError(FFehler);
 }
 
+TOder<std::u16string> GetLogZiel(TDateiSystem& fs, std::u16string_view pfad) {
+  bool fremd = false;
+  std::u16string ziel = ZielPfad(fs, pfad, fremd);
+  if (fremd) return Fehlschlag(WinFehler::AccessDenied);
+  return ziel;
+}
+
+bool IsImSelbenOrdner(TDateiSystem& fs, const TLogPfade& p) {
+  const std::u16string ordner = ExtractFilePath(p.Alt);
+  if (ordner.empty() || ordner.back() != u'\\' || ordner != ExtractFilePath(p.Neu)) return false;
+  for (const std::u16string* pfad : {&p.Alt, &p.Neu}) {
+    const std::u16string_view name = std::u16string_view(*pfad).substr(ordner.size());
+    if (name.empty() || name == u"." || name == u".." || name.find_first_of(u"/:") != std::u16string_view::npos)
+      return false;
+  }
+  return fs.GetFullPath(ordner).Oder({}) == ordner;
+}
+
 void LoeseSeitendateiAuf(TDateiSystem& fs, std::u16string_view pfad) {
-  const std::u16string ziel = ZielPfad(fs, pfad), seite = ziel + std::u16string(SeitenEndung);
-  if (ExtractFileName(ziel).empty() || !IsDa(fs, seite)) return;
-  TOder<std::unique_ptr<THalteDatei>> datei = fs.OpenDateiExklusiv(seite);
-  if (!datei) return;
-  TOder<std::string> inhalt = (*datei)->Lies();
-  if (!inhalt || !IsSeitendateiInhalt(*inhalt) || fs.IsDateiGehalten(ziel).Oder(false)) return;
-  if (!Uebernimm(fs, *datei, *inhalt, ziel)) (void)(*datei)->Loesche();
+  bool fremd = false;
+  const std::u16string ziel = ZielPfad(fs, pfad, fremd), seite = ziel + std::u16string(SeitenEndung);
+  if (fremd || ExtractFileName(ziel).empty() || LoeseAuf(fs, ziel, seite) != TSeitenLage::Fremd) return;
+  MessageBeep();
+  KonsoleWriteLn(Format(u"Die Datei \"%s\" stammt von keinem Lauf dieses Benutzers und bleibt, wie sie ist!", {seite}));
 }
 
 void SaveLogdatei(TRenameLog& log, std::u16string_view logdatei) {

@@ -11,6 +11,16 @@
 // held against other runs from its creation to the run's end, so that a
 // second run on the same log moves nothing. A side file left by a run that
 // died between its first move and the replace is resolved by the next run.
+//
+// In a folder that others may write, nothing of theirs is used: the side
+// file is made new, with the mark and its first line in one step where the
+// system can, and never through a link; a side file is taken over or
+// removed only when it is a plain file of the runner's holding exactly the
+// mark and one line of a rename within one folder (or the mark alone, once
+// its line was taken back: that one only goes); a log path that is a
+// link is followed only when the link is the runner's or the
+// administrator's; the new log is the runner's, with the previous log's
+// mode only when that was the runner's too.
 #pragma once
 
 #include <cstdint>
@@ -97,15 +107,16 @@ class TRenameLog : public TLogSchreiber {
   bool IsFremdGehalten() const { return FFremdGehalten; }
 
  private:
-  void Oeffnen();
+  void Oeffnen(std::string_view ersteZeile);
   bool Schreibe(std::string_view bytes);
   void Scheitern(uint32_t fehler);
-  void Schliessen();
+  void Schliessen(bool pruefen);
   void MerkeIdentitaet(std::u16string_view pfad, bool linkFolgen);
   void MerkeOrdner(std::u16string_view pfad);
 
   TDateiSystem& Fs;
   TLogZustand FZustand = TLogZustand::Alte;
+  bool FLinkFremd = false;  // the log's path is another user's link: nothing is written
   std::u16string FZiel;   // the log's full path, a link resolved
   std::u16string FSeite;  // the side file's
   std::unique_ptr<THalteDatei> FDatei;
@@ -127,8 +138,13 @@ class TRenameLog : public TLogSchreiber {
 // At a run's start, in both modes: a side file left by a run that died
 // between its first move and the replace takes the log's place when that
 // move happened, and goes when it did not. One that a running run holds
-// stays.
+// stays; one that is no run's (see above) stays too, named in one line.
 void LoeseSeitendateiAuf(TDateiSystem& fs, std::u16string_view pfad);
+
+// The file a log at pfad is read from or written to (a link followed);
+// AccessDenied for a link that is neither the runner's nor the
+// administrator's.
+TOder<std::u16string> GetLogZiel(TDateiSystem& fs, std::u16string_view pfad);
 
 // After the walk: closes the log of this run and reports on the console,
 // naming the log as logdatei. Lets no error of the log escape.
@@ -143,6 +159,10 @@ struct TLogPfade {
 // Fields 1 and 2 of a log line: runs of TAB and "|" separate, each field
 // trimmed; a field the line does not have is empty.
 TLogPfade TeileLogZeile(std::u16string_view zeile);
+
+// Do the two paths differ in their last names alone, in one full, plain
+// folder, as every rename does? A line that leaves its folder is no run's.
+bool IsImSelbenOrdner(TDateiSystem& fs, const TLogPfade& p);
 
 // The bytes of one log line in the file, into bytes: UTF-16 LE, line breaks
 // as CR LF, CR LF at the end.

@@ -60,7 +60,8 @@ TEST_F(LogdateiTest, EveryLineIsInTheFileBeforeItsAttempt) {
   EXPECT_EQ(logVorher, (std::vector<std::string>{"alt", Bom + Zeile('a') + Zeile('b')}));
   EXPECT_EQ(seiteVorher[0], Bom + Zeile('a'));
   EXPECT_FALSE(Fs.Existiert(SeitenPfad));
-  EXPECT_EQ(Fs.Aufrufe.OpenDateiExklusiv, 1);
+  EXPECT_EQ(Fs.Aufrufe.CreateDateiExklusiv, 1);
+  EXPECT_EQ(Fs.Aufrufe.OpenDateiExklusiv, 0);
   EXPECT_EQ(Fs.Aufrufe.Ersetze, 1);
   Speichern();
   EXPECT_EQ(Fs.Inhalt(LogPfad), Bom + Zeile('a') + Zeile('b'));
@@ -135,7 +136,7 @@ TEST_F(LogdateiTest, NoRenameWithoutItsLineOnDisk) {
   };
   const std::string alt = Bom + Zeile('q');
   const TFall faelle[] = {
-      {"Seitendatei nicht anlegbar", [](TFakeLauf& l) { l.Stoerung.AufPfad(TStoerArt::Exklusiv, SeitenPfad); }, {}, alt, false},
+      {"Seitendatei nicht anlegbar", [](TFakeLauf& l) { l.Stoerung.AufPfad(TStoerArt::Anlegen, SeitenPfad); }, {}, alt, false},
       {"Ordner fehlt", [](TFakeLauf& l) { l.Einstellungen.Logdatei = u"C:\\Fehlt\\l.log"; }, {}, "", false},
       {"Logdatei ist ein Ordner",
        [](TFakeLauf& l) {
@@ -149,9 +150,8 @@ TEST_F(LogdateiTest, NoRenameWithoutItsLineOnDisk) {
          l.Einstellungen.Logdatei = u"C:\\L\\";
        },
        {}, "", false},
-      {"Byte-order mark", [](TFakeLauf& l) { l.Stoerung.Einmal(TStoerArt::Write, 1); }, {}, alt, false},
-      {"erste Zeile halb", [](TFakeLauf& l) { l.Stoerung.Einmal(TStoerArt::Write, 2); l.Stoerung.WriteTeil = 5; }, {}, alt, false},
-      {"zweite Zeile", [](TFakeLauf& l) { l.Stoerung.Einmal(TStoerArt::Write, 3); }, {u"a_y.txt"}, Bom + Zeile('a'), false},
+      {"zweite Zeile halb", [](TFakeLauf& l) { l.Stoerung.Einmal(TStoerArt::Write, 1); l.Stoerung.WriteTeil = 5; }, {u"a_y.txt"}, Bom + Zeile('a'), false},
+      {"zweite Zeile", [](TFakeLauf& l) { l.Stoerung.Einmal(TStoerArt::Write, 1); }, {u"a_y.txt"}, Bom + Zeile('a'), false},
       {"Logdatei leer", [](TFakeLauf& l) { l.Einstellungen.Logdatei = u""; }, {}, "", false},
       {"Ersetzen", [](TFakeLauf& l) { l.Stoerung.AufPfad(TStoerArt::Ersetze, LogPfad); }, {}, alt, false, true},
       {"Ersetzen, Zurueckschieben scheitert",
@@ -231,6 +231,18 @@ TEST_F(LogdateiTest, ReplaceWaitsForAHeldLog) {
   }
 }
 
+// The disk may refuse the last writes only at the close (a quota): the
+// log's failure, reported as such, with every line in the file.
+TEST_F(LogdateiTest, FailedCloseIsTheLogsFailure) {
+  Stoerung.Einmal(TStoerArt::Schliesse, 1);
+  Rename(u"a_x.txt");
+  Rename(u"b_x.txt");
+  Speichern();
+  EXPECT_EQ(Lauf.Konsole.Ausgabe, Speichere + u"<BEEP>Fehler!\r\nDie Logdatei \"C:\\Bin\\umbenenner.log\" konnte "
+                                               u"nicht erstellt werden!\r\n");
+  EXPECT_EQ(Fs.Inhalt(LogPfad), Bom + Zeile('a') + Zeile('b'));
+}
+
 // A second run on the same log, while the first holds its side file or,
 // after its first move, the log itself: it moves nothing and leaves the
 // first run's files alone.
@@ -255,12 +267,12 @@ TEST_F(LogdateiTest, SecondRunOnTheSameLog) {
     EXPECT_EQ(lauf.Fs.Inhalt(SeitenPfad), seiteVorher);
     EXPECT_EQ(lauf.Fs.Existiert(SeitenPfad), !nachErsetzen);
     // The first run goes on and ends normally.
-    ASSERT_TRUE(erster.Vormerken(u"C:\\M\\c\tC:\\M\\d"));
-    erster.Zuruecknehmen();
     if (!nachErsetzen) {
       ASSERT_TRUE(bool(lauf.Fs.MoveEintrag(u"C:\\M\\a_x.txt", u"C:\\M\\a_y.txt")));
       ASSERT_TRUE(erster.Bestaetigen());
     }
+    ASSERT_TRUE(erster.Vormerken(u"C:\\M\\c\tC:\\M\\d"));
+    erster.Zuruecknehmen();
     EXPECT_NO_THROW(erster.Abschliessen());
     EXPECT_EQ(lauf.Fs.Inhalt(LogPfad), Bom + EncodeUtf16LE(u"C:\\M\\a_x.txt\tC:\\M\\a_y.txt\r\n"));
     EXPECT_FALSE(lauf.Fs.Existiert(SeitenPfad));
@@ -268,40 +280,103 @@ TEST_F(LogdateiTest, SecondRunOnTheSameLog) {
 }
 
 // A side file left by a run that died: its line's move happened, so it is
-// the log; or it did not, or the line is not whole, so it goes. One that a
-// running run holds stays.
+// the log; or it did not, so it goes. One that a running run holds stays.
+// Anything but the mark and one whole line of a rename within one folder
+// (a run makes its side file with its line in one step), or the mark alone
+// (a run took its only line back), is no run's and stays
+// as it is, named in one line; so does a link or a file of another user's.
 TEST_F(LogdateiTest, SeitendateiOfADeadRun) {
   struct TFall {
     const char* Name;
     std::string Seite;
     bool Geschehen, Gehalten;
-    bool WirdLog, Bleibt;
+    bool WirdLog, Bleibt, Gemeldet;
+    std::function<void(TFakeSystem&)> Vorher = nullptr;
   };
   const std::string zeile = Bom + Zeile('a');
+  const std::string quer = Bom + EncodeUtf16LE(u"C:\\Geteilt\\a_x.txt\tC:\\M\\a_y.txt\r\n");
   const TFall faelle[] = {
-      {"Umbenennung geschehen", zeile, true, false, true, false},
-      {"nicht geschehen", zeile, false, false, false, false},
-      {"halbe Zeile", zeile.substr(0, zeile.size() - 3), true, false, false, false},
-      {"nur Byte-order mark", Bom, false, false, false, false},
-      {"leer", "", false, false, false, false},
-      {"gehalten", zeile, true, true, false, true},
-      // Not what a run leaves: somebody's file, which stays as it is.
-      {"fremde Datei", "notizen", false, false, false, true},
-      {"zwei Zeilen", zeile + Zeile('b'), true, false, false, true},
+      {"Umbenennung geschehen", zeile, true, false, true, false, false},
+      {"nicht geschehen", zeile, false, false, false, false, false},
+      {"gehalten", zeile, true, true, false, true, false},
+      {"halbe Zeile", zeile.substr(0, zeile.size() - 3), true, false, false, true, true},
+      {"nur Byte-order mark (Zeile zurueckgenommen)", Bom, false, false, false, false, false},
+      {"leer", "", false, false, false, true, true},
+      {"fremde Datei", "notizen", false, false, false, true, true},
+      {"zwei Zeilen", zeile + Zeile('b'), true, false, false, true, true},
+      {"Zeile mit |", Bom + EncodeUtf16LE(u"C:\\M\\a_x.txt|C:\\M\\a_y.txt\r\n"), true, false, false, true, true},
+      {"Zeile ueber Ordner hinweg", quer, true, false, false, true, true},
+      {"UTF-16 mit LF", Bom + EncodeUtf16LE(u"C:\\M\\a_x.txt\tC:\\M\\a_y.txt\n"), true, false, false, true, true},
+      {"anderer Benutzer", zeile, true, false, false, true, true, [](TFakeSystem& f) { f.Fremd.insert(SeitenPfad); }},
+      {"Link", "", true, false, false, true, true,
+       [](TFakeSystem& f) {
+         f.Datei(u"C:\\Opfer\\profil", "geheim");
+         f.Link(SeitenPfad, u"C:\\Opfer\\profil", false);
+       }},
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.Name);
     TFakeLauf lauf;
     lauf.Fs.Datei(LogPfad, "alt");
-    lauf.Fs.Datei(SeitenPfad, f.Seite);
+    if (f.Vorher)
+      f.Vorher(lauf.Fs);
+    if (!lauf.Fs.Existiert(SeitenPfad)) lauf.Fs.Datei(SeitenPfad, f.Seite);
+    const std::string seite = lauf.Fs.Inhalt(SeitenPfad);
     lauf.Fs.Datei(f.Geschehen ? u"C:\\M\\a_y.txt" : u"C:\\M\\a_x.txt");
     if (f.Gehalten) lauf.Fs.Gehalten.insert(SeitenPfad);
     LoeseSeitendateiAuf(lauf.Stoerung, lauf.Einstellungen.Logdatei);
     EXPECT_EQ(lauf.Fs.Inhalt(LogPfad), f.WirdLog ? f.Seite : "alt");
     EXPECT_EQ(lauf.Fs.Existiert(SeitenPfad), f.Bleibt);
     if (f.Bleibt) {
-      EXPECT_EQ(lauf.Fs.Inhalt(SeitenPfad), f.Seite);
+      EXPECT_EQ(lauf.Fs.Inhalt(SeitenPfad), seite);
     }
+    EXPECT_EQ(lauf.Konsole.Ausgabe, f.Gemeldet ? u"<BEEP>Die Datei \"C:\\Bin\\umbenenner.log.neu\" stammt von keinem "
+                                                 u"Lauf dieses Benutzers und bleibt, wie sie ist!\r\n"
+                                               : u"");
+    if (lauf.Fs.Existiert(u"C:\\Opfer\\profil")) {
+      EXPECT_EQ(lauf.Fs.Inhalt(u"C:\\Opfer\\profil"), "geheim");
+    }
+  }
+}
+
+// Where names ignore letter case, a line that changes the case alone names
+// one entry twice: the name the folder holds tells whether its move
+// happened. Where they do not, the two are two entries.
+TEST_F(LogdateiTest, SeitendateiOfACaseRenameGoesByTheNameHeld) {
+  for (bool egal : {true, false}) {
+    for (bool geschehen : {true, false}) {
+      SCOPED_TRACE(std::string(egal ? "Gross/klein egal" : "Gross/klein zaehlt") + (geschehen ? ", geschehen" : ""));
+      TFakeLauf lauf;
+      lauf.Fs.GrossKleinEgal = egal;
+      const std::string seite = Bom + EncodeUtf16LE(u"C:\\M\\track3\tC:\\M\\Track3\r\n");
+      lauf.Fs.Datei(LogPfad, "alt");
+      lauf.Fs.Datei(SeitenPfad, seite);
+      lauf.Fs.Datei(geschehen ? u"C:\\M\\Track3" : u"C:\\M\\track3");
+      LoeseSeitendateiAuf(lauf.Stoerung, lauf.Einstellungen.Logdatei);
+      EXPECT_EQ(lauf.Fs.Inhalt(LogPfad), geschehen ? seite : "alt");
+      EXPECT_FALSE(lauf.Fs.Existiert(SeitenPfad));
+    }
+  }
+}
+
+// A log path that is another user's link is not followed: nothing is
+// written there, and the run moves nothing. The runner's own link is.
+TEST_F(LogdateiTest, LinkOfAnotherUserIsNotFollowed) {
+  for (bool fremd : {true, false}) {
+    SCOPED_TRACE(fremd ? "fremd" : "eigen");
+    TFakeLauf lauf;
+    lauf.Paar(u"_x", u"_y");
+    lauf.Fs.Datei(u"C:\\M\\a_x.txt");
+    lauf.Fs.Datei(u"C:\\Opfer\\arbeit.txt", "arbeit");
+    lauf.Fs.Link(LogPfad, u"C:\\Opfer\\arbeit.txt", false);
+    if (fremd) lauf.Fs.Fremd.insert(LogPfad);
+    ScanOrdner(lauf.Lauf(), u"C:\\M\\");
+    SaveLogdatei(lauf.Protokoll(), lauf.Einstellungen.Logdatei);
+    EXPECT_EQ(lauf.Fs.Existiert(u"C:\\M\\a_x.txt"), fremd);
+    EXPECT_EQ(lauf.Fs.Inhalt(u"C:\\Opfer\\arbeit.txt") == "arbeit", fremd);
+    EXPECT_EQ(lauf.Fs.Attribute(LogPfad) & faReparsePoint, faReparsePoint);
+    EXPECT_FALSE(lauf.Fs.Existiert(SeitenPfad));
+    EXPECT_EQ(lauf.Konsole.Ausgabe.find(u"Fehler!") != std::u16string::npos, fremd);
   }
 }
 

@@ -360,8 +360,8 @@ TEST_F(ScanTest, OneCallPerEntryWithoutRepeatedListings) {
     EXPECT_EQ(lauf.Fs.Aufrufe.ListEintraege, 1);
     EXPECT_EQ(lauf.Fs.Aufrufe.MoveEintrag, n);
     EXPECT_EQ(lauf.Fs.Aufrufe.SetAttribute, 0);  // an archive flag alone needs no clear
-    EXPECT_EQ(lauf.Fs.Aufrufe.OpenDateiExklusiv, 1);
-    EXPECT_EQ(lauf.Fs.Aufrufe.Write, n + 1);
+    EXPECT_EQ(lauf.Fs.Aufrufe.CreateDateiExklusiv, 1);  // with the first line in it
+    EXPECT_EQ(lauf.Fs.Aufrufe.Write, n - 1);
   }
 }
 }  // namespace

@@ -7,6 +7,9 @@
 #include "system/XoHilfen.h"
 
 namespace {
+// Far beyond any log a run writes (some million renames).
+constexpr uint64_t LogGrenze = uint64_t(2) << 30;
+
 void MeldeLogdatei(const char16_t* meldung, std::u16string_view logdatei) {
   MessageBeep();
   KonsoleWriteLn();
@@ -30,11 +33,23 @@ void Zaehle(TZaehler& zaehler, int64_t attribute) {
     ++zaehler.AnzahlDateien;
 }
 
+// A rename never leaves its folder: a line whose paths do is no run's, and
+// nothing is tried for it.
+void MeldeFremdeZeile(TZaehler& zaehler, const TLogPfade& p) {
+  ++zaehler.Fehlgeschlagen;
+  zaehler.LetzterFehler = WinFehler::AccessDenied;
+  MessageBeep();
+  KonsoleWriteLn();
+  KonsoleWriteLn(Format(u"Die Datei \"%s\" liegt nicht im Ordner von \"%s\" und wird nicht rückumbenannt!",
+                        {p.Neu, p.Alt}));
+}
+
 // Moves the entry of one log line from its new path back to its old one,
 // exactly as the log holds them.
 void UndoZeile(TDateiSystem& fs, TZaehler& zaehler, std::u16string_view zeile) {
   const TLogPfade p = TeileUndoZeile(fs, zeile);
   if (p.Neu.empty() || p.Alt.empty() || p.Neu == p.Alt) return;
+  if (!IsImSelbenOrdner(fs, p)) return MeldeFremdeZeile(zaehler, p);
   int64_t attribute = LiesAttribute(fs, p.Neu);
   TErgebnis move = VerschiebeMitAttributen(fs, p.Neu, p.Alt, [attribute] { return attribute; });
   if (move) {
@@ -66,8 +81,18 @@ TLogPfade TeileUndoZeile(TDateiSystem& fs, std::u16string_view zeile) {
 
 void UndoUmbenennung(TDateiSystem& fs, std::u16string_view logdatei, TZaehler& zaehler) {
   try {
-    // A rename run that holds the log is still writing it.
-    if (fs.IsDateiGehalten(logdatei).Oder(false)) throw EInOutError(WinFehler::SharingViolation);
+    // The log is held from the start to the end, as a rename run holds it:
+    // no run replaces it meanwhile, and a rename run that holds it, or its
+    // side file, is still writing it. Only a plain file of the runner's is
+    // read, from the very file held.
+    TOder<std::u16string> ziel = GetLogZiel(fs, logdatei);
+    if (!ziel) throw EInOutError(ziel.Fehler());
+    TOder<std::unique_ptr<THalteDatei>> halt = fs.OpenDateiExklusiv(*ziel);
+    if (!halt) throw EInOutError(halt.Fehler());
+    if (fs.IsDateiGehalten(*ziel + u".neu").Oder(false)) throw EInOutError(WinFehler::SharingViolation);
+    TOder<std::unique_ptr<TLeseDatei>> leser = (*halt)->Leser();
+    if (!leser) throw EInOutError(leser.Fehler());
+    if ((*leser)->Groesse() > LogGrenze) throw EInOutError(WinFehler::FileTooLarge);
     // The log is read while the walk goes on; a read that fails on the way
     // stops it with the same message, the lines walked till then undone.
     // A request of the system to stop (Ctrl+C, the window closed) ends the
@@ -76,7 +101,7 @@ void UndoUmbenennung(TDateiSystem& fs, std::u16string_view logdatei, TZaehler& z
       if (zaehler.Abbruch || (zaehler.Abbruch = KonsolenSystem().IsStopVerlangt())) return;
       UndoZeile(fs, zaehler, z);
     };
-    if (LiesZeilenVonHinten(fs, logdatei, zeile) == 0) MeldeLogdatei(u"Die Logdatei \"%s\" ist leer!", logdatei);
+    if (LiesZeilenVonHinten(**leser, zeile) == 0) MeldeLogdatei(u"Die Logdatei \"%s\" ist leer!", logdatei);
   } catch (const std::exception&) {
     ++zaehler.Fehlgeschlagen;
     MeldeLogdatei(u"Die Logdatei \"%s\" konnte nicht geladen werden!", logdatei);

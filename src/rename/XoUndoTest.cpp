@@ -190,3 +190,72 @@ TEST_F(UndoTest, SecondUndoFailsAtEveryLine) {
   EXPECT_EQ(Lauf.Konsole.Beeps, 1);
 }
 }  // namespace
+
+namespace {
+// A rename never leaves its folder: a line whose paths differ in more than
+// the last name is refused with its message, counted as failed, and nothing
+// is tried for it; the other lines are undone.
+TEST_F(UndoTest, LineThatLeavesItsFolderIsRefused) {
+  const std::u16string faelle[] = {
+      u"C:\\Geteilt\\beute.txt\tC:\\Privat\\geheim.txt",
+      u"C:\\Privat\\x\\..\\..\\Geteilt\\beute.txt\tC:\\Privat\\geheim.txt",
+      u"C:\\Privat\\a/../../Geteilt/beute.txt\tC:\\Privat\\geheim.txt",
+      u"Privat\\beute.txt\tPrivat\\geheim.txt",
+  };
+  for (const auto& zeile : faelle) {
+    SCOPED_TRACE(U8(zeile));
+    TFakeLauf lauf;
+    lauf.Fs.Datei(u"C:\\Privat\\geheim.txt", "geheim");
+    lauf.Fs.Datei(u"C:\\M\\b");
+    lauf.Fs.Datei(LogPfad, Utf16Log(u"C:\\M\\a\tC:\\M\\b\r\n" + zeile + u"\r\n"));
+    Undo(lauf);
+    EXPECT_EQ(lauf.Fs.Moves, (Namen{u"C:\\M\\b>C:\\M\\a"}));
+    EXPECT_EQ(lauf.Zaehler.Fehlgeschlagen, 1);
+    EXPECT_EQ(lauf.Zaehler.AnzahlDateien, 1);
+    const TLogPfade p = TeileLogZeile(zeile);
+    EXPECT_EQ(lauf.Konsole.Ausgabe,
+              Format(u"<BEEP>\r\nDie Datei \"%s\" liegt nicht im Ordner von \"%s\" und wird nicht rückumbenannt!\r\n",
+                     {p.Neu, p.Alt}));
+  }
+}
+
+// A U+0000 with text after it is reported, before anything is undone; at
+// the end of the file it ends the text as before.
+TEST_F(UndoTest, NulInTheMiddleIsReported) {
+  for (bool mitte : {true, false}) {
+    SCOPED_TRACE(mitte ? "in der Mitte" : "am Ende");
+    TFakeLauf lauf;
+    lauf.Fs.Datei(u"C:\\M\\b");
+    lauf.Fs.Datei(u"C:\\M\\d");
+    std::u16string text = u"C:\\M\\a\tC:\\M\\b\r\n";
+    text += u'\0';
+    text += mitte ? u"C:\\M\\c\tC:\\M\\d\r\n" : std::u16string(3, u'\0');
+    lauf.Fs.Datei(LogPfad, Utf16Log(text));
+    Undo(lauf);
+    EXPECT_EQ(lauf.Fs.Moves.size(), mitte ? 0u : 1u);
+    EXPECT_EQ(lauf.Konsole.Ausgabe.find(u"konnte nicht geladen werden!") != std::u16string::npos, mitte)
+        << U8(lauf.Konsole.Ausgabe);
+  }
+}
+
+// Only a plain file of the runner's is read: not a link, not another
+// user's file.
+TEST_F(UndoTest, OnlyTheRunnersPlainLogIsRead) {
+  for (bool link : {true, false}) {
+    SCOPED_TRACE(link ? "Link eines anderen" : "Datei eines anderen");
+    TFakeLauf lauf;
+    lauf.Fs.Datei(u"C:\\M\\b");
+    const std::string log = Utf16Log(u"C:\\M\\a\tC:\\M\\b\r\n");
+    if (link) {
+      lauf.Fs.Datei(u"C:\\Anders\\r.log", log);
+      lauf.Fs.Link(LogPfad, u"C:\\Anders\\r.log", false);
+    } else {
+      lauf.Fs.Datei(LogPfad, log);
+    }
+    lauf.Fs.Fremd.insert(LogPfad);
+    Undo(lauf);
+    EXPECT_TRUE(lauf.Fs.Moves.empty());
+    EXPECT_NE(lauf.Konsole.Ausgabe.find(u"konnte nicht geladen werden!"), std::u16string::npos);
+  }
+}
+}  // namespace

@@ -121,14 +121,28 @@ class TUtf16Leser {
     return FText;
   }
 
-  // The units before the first U+0000 (an odd last byte is none).
-  size_t TextLaenge(size_t block) {
+  // The units before the first U+0000 (an odd last byte is none). Streng:
+  // only U+0000 may follow it, else the read fails.
+  size_t TextLaenge(size_t block, bool streng) {
     for (size_t von = 0; von < FEinheiten; von += block) {
-      size_t null = Lies(von, std::min(block, FEinheiten - von)).find(u'\0');
-      if (null != std::u16string_view::npos) return von + null;
+      std::u16string_view teil = Lies(von, std::min(block, FEinheiten - von));
+      size_t null = teil.find(u'\0');
+      if (null == std::u16string_view::npos) continue;
+      if (streng) PruefeNurNull(von, null, block);
+      return von + null;
     }
     return FEinheiten;
   }
+
+ private:
+  void PruefeNurNull(size_t von, size_t null, size_t block) {
+    for (size_t ab = von + null; ab < FEinheiten; ab += block) {
+      std::u16string_view teil = Lies(ab, std::min(block, FEinheiten - ab));
+      if (teil.find_first_not_of(u'\0') != std::u16string_view::npos) throw EInOutError(WinFehler::InvalidData);
+    }
+  }
+
+ public:
 
  private:
   TLeseDatei& FDatei;
@@ -139,26 +153,42 @@ class TUtf16Leser {
 
 }  // namespace
 
-size_t LiesZeilenVonHinten(TDateiSystem& fs, std::u16string_view pfad,
-                           const std::function<void(std::u16string_view)>& zeile, size_t block) {
-  TOder<std::unique_ptr<TLeseDatei>> offen = fs.OpenLeseDatei(pfad);
-  TLeseDatei& datei = Geoeffnet(offen);
+namespace {
+size_t LiesZeilen(TLeseDatei& datei, const std::function<void(std::u16string_view)>& zeile, size_t block,
+                  bool streng) {
   std::string inhalt;
   LiesTeil(datei, 0, 2, inhalt);
   if (inhalt != MarkeUtf16LE) {
     LiesTeil(datei, 0, size_t(datei.Groesse()), inhalt);
-    TStringList zeilen = SplitZeilen(DecodeTextDatei(inhalt, GetDateiTypVon(inhalt)));
+    const TDateiTyp art = GetDateiTypVon(inhalt);
+    std::u16string text;
+    if (art != dtRtf || !ConvertRtfText(inhalt, text)) text = DecodeNachMarke(inhalt);
+    if (size_t null = text.find(u'\0'); streng && null != std::u16string::npos &&
+                                         text.find_first_not_of(u'\0', null) != std::u16string::npos)
+      throw EInOutError(WinFehler::InvalidData);
+    TStringList zeilen = SplitZeilen(IsZeilenNormal(text) ? text : NormalisiereZeilen(text));
     for (size_t i = zeilen.size(); i-- > 0;) zeile(zeilen[i]);
     return zeilen.size();
   }
   TUtf16Leser leser(datei);
   size_t einheiten = std::max<size_t>(block / 2, 1);
   TZeilenVonHinten hinten(
-      leser.TextLaenge(einheiten), [&leser](size_t von, size_t anzahl) { return leser.Lies(von, anzahl); },
+      leser.TextLaenge(einheiten, streng), [&leser](size_t von, size_t anzahl) { return leser.Lies(von, anzahl); },
       einheiten);
   size_t anzahl = 0;
   for (std::u16string z; hinten.Naechste(z); ++anzahl) zeile(z);
   return anzahl;
+}
+}  // namespace
+
+size_t LiesZeilenVonHinten(TDateiSystem& fs, std::u16string_view pfad,
+                           const std::function<void(std::u16string_view)>& zeile, size_t block) {
+  TOder<std::unique_ptr<TLeseDatei>> offen = fs.OpenLeseDatei(pfad);
+  return LiesZeilen(Geoeffnet(offen), zeile, block, false);
+}
+
+size_t LiesZeilenVonHinten(TLeseDatei& datei, const std::function<void(std::u16string_view)>& zeile, size_t block) {
+  return LiesZeilen(datei, zeile, block, true);
 }
 
 TDateiTyp GetDateiTypVon(std::string_view anfang) {

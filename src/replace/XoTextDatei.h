@@ -28,5 +28,11 @@ std::u16string LoadTextDatei(TDateiSystem& fs, std::u16string_view pfad);
 // also when a read fails on the way, after the lines handed on till then.
 size_t LiesZeilenVonHinten(TDateiSystem& fs, std::u16string_view pfad, const std::function<void(std::u16string_view)>& zeile,
                            size_t block = 1 << 16);
+// The same from a file open for reading. Here a U+0000 with text after it
+// is no end of the text: the read fails (InvalidData) before any line is
+// handed on.
+class TLeseDatei;
+size_t LiesZeilenVonHinten(TLeseDatei& datei, const std::function<void(std::u16string_view)>& zeile,
+                           size_t block = 1 << 16);
 // The text of a file's bytes, decoded by their kind (as LoadTextDatei does).
 std::u16string DecodeTextDatei(std::string_view inhalt, TDateiTyp art);

@@ -437,6 +437,31 @@ TEST_P(LogE2e, NativeAndWindowsProgramSeeEachOthersRun) {
   }
 }
 
+// /R holds the log from its start to its end: a rename run started on the
+// same log while /R waits at a failed line moves nothing and leaves the log
+// as it was.
+TEST_P(LogE2e, RenameRunDuringAnUndoMovesNothing) {
+  if (IstWine()) GTEST_SKIP() << "Wine gives a program on a pseudo-terminal no console input to wait on";
+  SchreibeDatei("m/b_2", "b");
+  for (int i = 0; i < 5; ++i) SchreibeDatei("n/c-" + std::to_string(i));
+  SchreibeDatei("liste.dat", "S -\r\nE _\r\n");
+  const std::string log = LogBytes({WinPfad("m\\b-2") + "\t" + WinPfad("m\\b_2"),
+                                    WinPfad("m\\f-9") + "\t" + WinPfad("m\\f_9")});
+  SchreibeDatei("r.log", log);
+  const TBaum n = Schnappschuss("n");
+  TTerminalLauf undo = StarteImTerminal({"/R", "/E:" + WinPfad("r.log")});
+  ASSERT_TRUE(undo.WarteAuf("(Taste)...")) << undo.Ausgabe;
+  TLauf zweiter = Starte(Umbenennen("n\\*.*", "r.log"));
+  EXPECT_NE(AlsUtf8(zweiter.Ausgabe).find("...Fehler!"), std::string::npos) << AlsUtf8(zweiter.Ausgabe);
+  EXPECT_EQ(Schnappschuss("n"), n);
+  EXPECT_EQ(LiesDatei("r.log"), log);
+  undo.Taste("x");
+  EXPECT_TRUE(WIFEXITED(undo.Ende(0)));
+  EXPECT_TRUE(Existiert("m/b-2")) << undo.Ausgabe;
+  EXPECT_EQ(LiesDatei("r.log"), log);
+  EXPECT_FALSE(Existiert("r.log.neu"));
+}
+
 XO_E2E_VARIANTEN(LogE2e);
 
 }  // namespace

@@ -152,14 +152,15 @@ TEST_F(PosixAufrufeTest, HoldOfAFileReplacedBeforeItsLockOpensAnew) {
   auto datei = S.OpenDateiExklusiv(P + u"log.neu");
   ASSERT_TRUE(datei) << datei.Fehler();
   EXPECT_EQ(Opens, 2);
-  EXPECT_EQ((*datei)->Lies().Oder("<fehlt>"), "neu");
+  EXPECT_EQ((*datei)->Lies(1000).Oder("<fehlt>"), "neu");
   EXPECT_TRUE((*datei)->Write("+x"));
   EXPECT_EQ(T.Lies(u"log.neu"), "neu+x");
   EXPECT_TRUE(S.IsDateiGehalten(P + u"log.neu").Oder(false));
 }
 
-// A file removed between the open and the lock is made anew.
-TEST_F(PosixAufrufeTest, HoldOfAFileRemovedBeforeItsLockMakesItAnew) {
+// A file removed between the open and the lock is missing: the hold makes
+// no file.
+TEST_F(PosixAufrufeTest, HoldOfAFileRemovedBeforeItsLockFindsItMissing) {
   T.Datei(u"log.neu", "alt");
   Gehalten = T.Nativ(u"log.neu").string();
   TAufrufErsatz opens(PosixAufrufe, &TPosixAufrufe::Open, ZaehleOpens);
@@ -167,16 +168,15 @@ TEST_F(PosixAufrufeTest, HoldOfAFileRemovedBeforeItsLockMakesItAnew) {
     if (Sperren++ == 0) unlink(Gehalten.c_str());
     return EchtePosixAufrufe.Sperre(fd, befehl, s);
   });
-  auto datei = S.OpenDateiExklusiv(P + u"log.neu");
-  ASSERT_TRUE(datei) << datei.Fehler();
-  EXPECT_EQ(Opens, 2);
-  EXPECT_TRUE((*datei)->Write("x"));
-  EXPECT_EQ(T.Lies(u"log.neu"), "x");
+  EXPECT_EQ(S.OpenDateiExklusiv(P + u"log.neu").Fehler(), WinFehler::FileNotFound);
+  EXPECT_EQ(Opens, 1);
+  EXPECT_FALSE(fs::exists(T.Nativ(u"log.neu")));
 }
 
 // Replaced at every try: after ten the hold gives up as against a holder,
 // and holds nothing.
 TEST_F(PosixAufrufeTest, HoldGivesUpAfterTenReplacements) {
+  T.Datei(u"log.neu", "alt");
   Gehalten = T.Nativ(u"log.neu").string();
   Ersetzungen = 1000;
   TAufrufErsatz opens(PosixAufrufe, &TPosixAufrufe::Open, ZaehleOpens);
@@ -223,7 +223,7 @@ TEST_F(PosixAufrufeTest, LockAndOpenFailuresGiveTheirCodes) {
 // writes go on into it.
 TEST_F(PosixAufrufeTest, FailedReplaceKeepsTheSideFileHeld) {
   T.Datei(u"r.log", "vorher");
-  auto datei = S.OpenDateiExklusiv(P + u"r.log.neu");
+  auto datei = S.CreateDateiExklusiv(P + u"r.log.neu", "");
   ASSERT_TRUE(datei);
   {
     TAufrufErsatz gescheitert(PosixAufrufe, &TPosixAufrufe::Rename,
@@ -249,7 +249,7 @@ ssize_t StueckweiseUnterbrochen(int fd, const void* daten, size_t anzahl) {
 // The held file and the console write every byte in order, however the
 // system takes them; a write that takes nothing is a full disk.
 TEST_F(PosixAufrufeTest, WritesGoOnAfterPartsAndInterruptions) {
-  auto datei = S.OpenDateiExklusiv(P + u"log");
+  auto datei = S.CreateDateiExklusiv(P + u"log", "");
   ASSERT_TRUE(datei);
   TRohr rohr;
   TErgebnis konsole;

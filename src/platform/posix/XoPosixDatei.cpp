@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/XoPlatform.h"
 #include "platform/XoPlatzhalter.h"
@@ -75,70 +76,6 @@ bool SperreByte(int fd, int befehl, short art) {
   return PosixAufrufe.Sperre(fd, befehl, &sperre) == 0;
 }
 
-// A file held with OpenDateiExklusiv; nativ is its path.
-class TPosixHalteDatei : public THalteDatei {
- public:
-  TPosixHalteDatei(int fd, std::string nativ) : FFd(fd), FNativ(std::move(nativ)) {}
-  ~TPosixHalteDatei() override { close(FFd); }
-
-  TErgebnis Write(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      ssize_t n = PosixAufrufe.Write(FFd, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return Fehlschlag(WinCode(errno));
-      if (n == 0) return Fehlschlag(WinFehler::DiskFull);
-      bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return {};
-  }
-
-  TErgebnis Truncate(uint64_t laenge) override {
-    if (ftruncate(FFd, static_cast<off_t>(laenge)) != 0) return Fehlschlag(WinCode(errno));
-    if (lseek(FFd, 0, SEEK_END) < 0) return Fehlschlag(WinCode(errno));
-    return {};
-  }
-
-  TOder<std::string> Lies() override {
-    std::string inhalt;
-    char puffer[65536];
-    for (off_t pos = 0;;) {
-      ssize_t n = pread(FFd, puffer, sizeof puffer, pos);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return Fehlschlag(WinCode(errno));
-      if (n == 0) return inhalt;
-      inhalt.append(puffer, static_cast<size_t>(n));
-      pos += n;
-    }
-  }
-
-  TErgebnis Ersetze(std::u16string_view ziel) override {
-    std::string nach;
-    uint32_t fehler = 0;
-    if (!PfadZuNativ(Voll(ziel), nach, fehler)) return Fehlschlag(fehler);
-    // Only a file is replaced, never a device or a pipe; the new log keeps
-    // the mode and, where allowed, the owner of the previous one.
-    struct stat alt;
-    if (lstat(nach.c_str(), &alt) == 0) {
-      if (!S_ISREG(alt.st_mode)) return Fehlschlag(WinFehler::AccessDenied);
-      (void)!fchown(FFd, alt.st_uid, alt.st_gid);
-      (void)!fchmod(FFd, alt.st_mode & 07777);
-    }
-    if (PosixAufrufe.Rename(FNativ.c_str(), nach.c_str()) != 0) return Fehlschlag(WinCodePfad(errno, nach));
-    FNativ = std::move(nach);
-    return {};
-  }
-
-  // The path goes first; the lock goes with the descriptor, at its close.
-  TErgebnis Loesche() override {
-    if (unlink(FNativ.c_str()) != 0) return Fehlschlag(WinCodePfad(errno, FNativ));
-    return {};
-  }
-
- private:
-  int FFd;
-  std::string FNativ;
-};
-
 class TPosixLeseDatei : public TLeseDatei {
  public:
   TPosixLeseDatei(int fd, uint64_t groesse) : FFd(fd), FGroesse(groesse) {}
@@ -164,6 +101,106 @@ class TPosixLeseDatei : public TLeseDatei {
  private:
   int FFd;
   uint64_t FGroesse;
+};
+
+// Is the entry at the native path (not followed) the open file fd?
+bool IsDieselbe(int fd, const std::string& nativ) {
+  struct stat offen, da;
+  return fstat(fd, &offen) == 0 && lstat(nativ.c_str(), &da) == 0 && offen.st_dev == da.st_dev &&
+         offen.st_ino == da.st_ino;
+}
+
+// A file held with OpenDateiExklusiv; nativ is its path. Its moves and its
+// removal go by the path, and only while the path still names this file:
+// in a folder that others may write, somebody may have put another there.
+class TPosixHalteDatei : public THalteDatei {
+ public:
+  TPosixHalteDatei(int fd, std::string nativ) : FFd(fd), FNativ(std::move(nativ)) {}
+  ~TPosixHalteDatei() override {
+    if (FFd >= 0) close(FFd);
+  }
+
+  TErgebnis Write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      ssize_t n = PosixAufrufe.Write(FFd, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return Fehlschlag(WinCode(errno));
+      if (n == 0) return Fehlschlag(WinFehler::DiskFull);
+      bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return {};
+  }
+
+  TErgebnis Truncate(uint64_t laenge) override {
+    if (ftruncate(FFd, static_cast<off_t>(laenge)) != 0) return Fehlschlag(WinCode(errno));
+    if (lseek(FFd, 0, SEEK_END) < 0) return Fehlschlag(WinCode(errno));
+    return {};
+  }
+
+  TOder<std::string> Lies(uint64_t hoechstens) override {
+    std::string inhalt;
+    char puffer[65536];
+    for (off_t pos = 0;;) {
+      ssize_t n = pread(FFd, puffer, sizeof puffer, pos);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return Fehlschlag(WinCode(errno));
+      if (n == 0) return inhalt;
+      if (inhalt.size() + static_cast<size_t>(n) > hoechstens) return Fehlschlag(WinFehler::FileTooLarge);
+      inhalt.append(puffer, static_cast<size_t>(n));
+      pos += n;
+    }
+  }
+
+  TOder<std::unique_ptr<TLeseDatei>> Leser() override {
+    int fd = fcntl(FFd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return Fehlschlag(WinCode(errno));
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+      const int e = errno;
+      close(fd);
+      return Fehlschlag(WinCode(e));
+    }
+    return std::unique_ptr<TLeseDatei>(std::make_unique<TPosixLeseDatei>(fd, static_cast<uint64_t>(st.st_size)));
+  }
+
+  TErgebnis Ersetze(std::u16string_view ziel) override {
+    std::string nach;
+    uint32_t fehler = 0;
+    if (!PfadZuNativ(Voll(ziel), nach, fehler)) return Fehlschlag(fehler);
+    // Only a file is replaced, never a device or a pipe. The new log is the
+    // runner's: it takes the previous one's mode only when that one is the
+    // runner's too, and never another owner.
+    struct stat alt;
+    if (lstat(nach.c_str(), &alt) == 0) {
+      if (!S_ISREG(alt.st_mode)) return Fehlschlag(WinFehler::AccessDenied);
+      if (alt.st_uid == geteuid()) (void)!fchmod(FFd, alt.st_mode & 07777);
+    }
+    if (!IsDieselbe(FFd, FNativ)) return Fehlschlag(WinFehler::AccessDenied);
+    if (PosixAufrufe.Rename(FNativ.c_str(), nach.c_str()) != 0) return Fehlschlag(WinCodePfad(errno, nach));
+    FNativ = std::move(nach);
+    return {};
+  }
+
+  // The path goes first; the lock goes with the descriptor, at its close.
+  TErgebnis Loesche() override {
+    if (!IsDieselbe(FFd, FNativ)) return Fehlschlag(WinFehler::AccessDenied);
+    if (unlink(FNativ.c_str()) != 0) return Fehlschlag(WinCodePfad(errno, FNativ));
+    return {};
+  }
+
+  // A quota or a full disk may show only now.
+  TErgebnis Schliesse() override {
+    if (FFd < 0) return Fehlschlag(WinFehler::InvalidHandle);
+    int e = fdatasync(FFd) == 0 ? 0 : errno;
+    if (close(FFd) != 0 && !e && errno != EINTR) e = errno;
+    FFd = -1;
+    if (e) return Fehlschlag(WinCode(e));
+    return {};
+  }
+
+ private:
+  int FFd;
+  std::string FNativ;
 };
 
 // --- Entries ---------------------------------------------------------------------
@@ -457,33 +494,85 @@ class TPosixDatei : public TDateiSystem {
   // A record lock on the open file description (SperrBereich), which a
   // dying process lets go of. Another run may have moved or removed the file
   // between the open and the lock: the lock then holds a file no longer at
-  // the path, and the open is made anew.
+  // the path, and the open is made anew. The entry is looked at before the
+  // open, so that no device or pipe is ever opened, and the open file once
+  // more. A file the runner may only read (a log made read-only) is held
+  // with a shared lock, which every other holder and IsDateiGehalten see.
   TOder<std::unique_ptr<THalteDatei>> OpenDateiExklusiv(std::u16string_view pfad) override {
     std::string nativ;
     if (uint32_t code = Nativ(pfad, nativ)) return Fehlschlag(code);
     for (int versuch = 0; versuch < 10; ++versuch) {
-      int fd = PosixAufrufe.Open(nativ.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-      if (fd < 0) return Fehlschlag(WinCodePfad(errno, nativ));
-      if (!SperreByte(fd, F_OFD_SETLK, F_WRLCK)) {
+      struct stat st;
+      if (lstat(nativ.c_str(), &st) != 0) return Fehlschlag(WinCodePfad(errno, nativ));
+      if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()) return Fehlschlag(WinFehler::AccessDenied);
+      const int flags = O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
+      short art = F_WRLCK;
+      int fd = PosixAufrufe.Open(nativ.c_str(), O_RDWR | flags, 0);
+      if (fd < 0 && errno == EACCES) {
+        art = F_RDLCK;
+        fd = PosixAufrufe.Open(nativ.c_str(), O_RDONLY | flags, 0);
+      }
+      if (fd < 0) return Fehlschlag(errno == ELOOP ? WinFehler::AccessDenied : WinCodePfad(errno, nativ));
+      if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+        close(fd);
+        return Fehlschlag(WinFehler::AccessDenied);
+      }
+      if (!SperreByte(fd, F_OFD_SETLK, art)) {
         const int e = errno;
         close(fd);
         return Fehlschlag(e == EAGAIN || e == EACCES ? WinFehler::SharingViolation : WinCode(e));
       }
-      struct stat offen, da;
-      if (fstat(fd, &offen) == 0 && stat(nativ.c_str(), &da) == 0 && offen.st_dev == da.st_dev &&
-          offen.st_ino == da.st_ino && lseek(fd, 0, SEEK_END) >= 0)
+      const int nb = fcntl(fd, F_GETFL);
+      if (nb >= 0 && IsDieselbe(fd, nativ) && fcntl(fd, F_SETFL, nb & ~O_NONBLOCK) == 0 && lseek(fd, 0, SEEK_END) >= 0)
         return std::make_unique<TPosixHalteDatei>(fd, std::move(nativ));
       close(fd);
     }
     return Fehlschlag(WinFehler::SharingViolation);
   }
 
+  // An unnamed file in the folder, written and held, then linked to the
+  // path, which fails when anything is there; where the file system offers
+  // no unnamed files, an exclusive create that follows no link.
+  TOder<std::unique_ptr<THalteDatei>> CreateDateiExklusiv(std::u16string_view pfad, std::string_view inhalt) override {
+    std::string nativ;
+    if (uint32_t code = Nativ(pfad, nativ)) return Fehlschlag(code);
+    const size_t schraeg = nativ.rfind('/');
+    const std::string ordner = schraeg == std::string::npos ? "." : schraeg == 0 ? "/" : nativ.substr(0, schraeg);
+    int fd = PosixAufrufe.Open(ordner.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      auto datei = std::make_unique<TPosixHalteDatei>(fd, nativ);
+      if (!SperreByte(fd, F_OFD_SETLK, F_WRLCK)) return Fehlschlag(WinCode(errno));
+      if (TErgebnis e = datei->Write(inhalt); !e) return Fehlschlag(e.Fehler());
+      const std::string selbst = "/proc/self/fd/" + std::to_string(fd);
+      if (linkat(AT_FDCWD, selbst.c_str(), AT_FDCWD, nativ.c_str(), AT_SYMLINK_FOLLOW) == 0) return datei;
+      if (errno == EEXIST) return Fehlschlag(WinFehler::FileExists);
+      if (errno != ENOENT || !ElternordnerDa(nativ)) return Fehlschlag(WinCodePfad(errno, nativ));
+      // No /proc: the exclusive create below.
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      return Fehlschlag(errno == ENOENT || errno == ENOTDIR ? WinFehler::PathNotFound : WinCode(errno));
+    }
+    fd = PosixAufrufe.Open(nativ.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) return Fehlschlag(errno == EEXIST ? WinFehler::FileExists : WinCodePfad(errno, nativ));
+    auto datei = std::make_unique<TPosixHalteDatei>(fd, nativ);
+    TErgebnis e = SperreByte(fd, F_OFD_SETLK, F_WRLCK) ? datei->Write(inhalt) : Fehlschlag(WinCode(errno));
+    if (!e) {
+      (void)datei->Loesche();
+      return Fehlschlag(e.Fehler());
+    }
+    return datei;
+  }
+
+  // Only a plain file is asked, never opened through a link.
   TOder<bool> IsDateiGehalten(std::u16string_view pfad) override {
     std::string nativ;
     if (uint32_t code = Nativ(pfad, nativ)) return Fehlschlag(code);
-    int fd = PosixAufrufe.Open(nativ.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
+    struct stat st;
+    if (lstat(nativ.c_str(), &st) != 0) return Fehlschlag(WinCodePfad(errno, nativ));
+    if (!S_ISREG(st.st_mode)) return Fehlschlag(WinFehler::AccessDenied);
+    int fd = PosixAufrufe.Open(nativ.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0);
     if (fd < 0) return Fehlschlag(WinCodePfad(errno, nativ));
-    struct flock sperre = SperrBereich(F_RDLCK);
+    // A write lock is what any hold stands in the way of, a shared one too.
+    struct flock sperre = SperrBereich(F_WRLCK);
     const bool gefragt = PosixAufrufe.Sperre(fd, F_OFD_GETLK, &sperre) == 0;
     const int e = errno;
     close(fd);
@@ -501,6 +590,8 @@ class TPosixDatei : public TDateiSystem {
     identitaet.Volume = static_cast<uint64_t>(st.st_dev);
     identitaet.Nummer = static_cast<uint64_t>(st.st_ino);
     identitaet.Pfad = Voll(pfad);
+    identitaet.IsLink = S_ISLNK(st.st_mode);
+    identitaet.IsVertraut = st.st_uid == geteuid() || st.st_uid == 0;
     if (linkFolgen) {
       if (char* echt = realpath(nativ.c_str(), nullptr)) {
         identitaet.Pfad = PfadAusNativ(echt);

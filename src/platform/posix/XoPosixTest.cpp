@@ -210,10 +210,12 @@ TEST_F(PosixTest, MoveKeepsLinksAsLinks) {
 }
 
 // The log's replace takes only the place of a file, never of a device or
-// a pipe, and the new log keeps the previous one's mode.
-TEST_F(PosixTest, ErsetzeTakesOnlyAFilesPlaceAndKeepsTheMode) {
+// a pipe. The new log is the runner's: it keeps the previous one's mode
+// when that one is the runner's too, and never takes another's owner or
+// mode.
+TEST_F(PosixTest, ErsetzeTakesOnlyAFilesPlaceAndKeepsTheRunnersMode) {
   ASSERT_EQ(mkfifo(T.Nativ(u"rohr").c_str(), 0600), 0);
-  auto seite = S.OpenDateiExklusiv(P + u"rohr.neu");
+  auto seite = S.CreateDateiExklusiv(P + u"rohr.neu", "");
   ASSERT_TRUE(seite);
   EXPECT_EQ((*seite)->Ersetze(P + u"rohr").Fehler(), WinFehler::AccessDenied);
   struct stat st;
@@ -223,16 +225,73 @@ TEST_F(PosixTest, ErsetzeTakesOnlyAFilesPlaceAndKeepsTheMode) {
 
   T.Datei(u"log", "alt");
   ASSERT_EQ(chmod(T.Nativ(u"log").c_str(), 0640), 0);
-  seite = S.OpenDateiExklusiv(P + u"log.neu");
+  seite = S.CreateDateiExklusiv(P + u"log.neu", "");
   ASSERT_TRUE(seite);
   EXPECT_TRUE((*seite)->Ersetze(P + u"log"));
   EXPECT_EQ(Modus(u"log"), 0640u);
+
+  if (geteuid() != 0) GTEST_SKIP() << "a file of another owner needs root";
+  T.Datei(u"fremd", "alt");
+  ASSERT_EQ(chmod(T.Nativ(u"fremd").c_str(), 0666), 0);
+  ASSERT_EQ(chown(T.Nativ(u"fremd").c_str(), 65534, 65534), 0);
+  const mode_t maske = umask(0);
+  umask(maske);
+  seite = S.CreateDateiExklusiv(P + u"fremd.neu", "");
+  ASSERT_TRUE(seite);
+  EXPECT_TRUE((*seite)->Ersetze(P + u"fremd"));
+  ASSERT_EQ(lstat(T.Nativ(u"fremd").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_EQ(st.st_mode & 07777, 0666u & ~maske);
 }
 
-TEST_F(PosixTest, FullDiskIsReported) {
-  auto voll = S.OpenDateiExklusiv(u"Z:\\dev\\full");
-  ASSERT_TRUE(voll) << voll.Fehler();
-  EXPECT_EQ((*voll)->Write("x").Fehler(), WinFehler::DiskFull);
+// Only a plain file of the runner's is held, never through a link; the
+// create makes a new file and never follows a link, a dangling one
+// included; nothing is opened that is no plain file (a pipe would block, a
+// device would be read without end).
+TEST_F(PosixTest, OnlyTheRunnersPlainFilesAreHeldAndNoLinkIsFollowed) {
+  T.Datei(u"ziel", "ziel");
+  ASSERT_EQ(mkfifo(T.Nativ(u"rohr").c_str(), 0600), 0);
+  fs::create_symlink(T.Nativ(u"ziel"), T.Nativ(u"link"));
+  fs::create_symlink(T.Nativ(u"fehlt"), T.Nativ(u"haengt"));
+  fs::create_symlink("/dev/zero", T.Nativ(u"null"));
+  const struct {
+    std::u16string Pfad;
+    uint32_t Offen, Neu;
+  } faelle[] = {
+      {u"Z:\\dev\\full", WinFehler::AccessDenied, WinFehler::FileExists},
+      {P + u"rohr", WinFehler::AccessDenied, WinFehler::FileExists},
+      {P + u"link", WinFehler::AccessDenied, WinFehler::FileExists},
+      {P + u"haengt", WinFehler::AccessDenied, WinFehler::FileExists},
+      {P + u"null", WinFehler::AccessDenied, WinFehler::FileExists},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(U8(f.Pfad));
+    EXPECT_EQ(S.OpenDateiExklusiv(f.Pfad).Fehler(), f.Offen);
+    EXPECT_EQ(S.CreateDateiExklusiv(f.Pfad, "x").Fehler(), f.Neu);
+    EXPECT_FALSE(S.IsDateiGehalten(f.Pfad));
+  }
+  EXPECT_EQ(T.Lies(u"ziel"), "ziel");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(T.Nativ(u"fehlt"))));
+  if (geteuid() != 0) GTEST_SKIP() << "a file of another owner needs root";
+  T.Datei(u"fremd", "x");
+  ASSERT_EQ(chown(T.Nativ(u"fremd").c_str(), 65534, 65534), 0);
+  EXPECT_EQ(S.OpenDateiExklusiv(P + u"fremd").Fehler(), WinFehler::AccessDenied);
+  ASSERT_EQ(lchown(T.Nativ(u"link").c_str(), 65534, 65534), 0);
+  auto fremd = S.GetIdentitaet(P + u"link", false), eigen = S.GetIdentitaet(P + u"haengt", false);
+  ASSERT_TRUE(fremd && eigen);
+  EXPECT_TRUE(fremd->IsLink && eigen->IsLink);
+  EXPECT_FALSE(fremd->IsVertraut);
+  EXPECT_TRUE(eigen->IsVertraut);
+}
+
+// A log made read-only is held with a shared lock, which the test sees.
+TEST_F(PosixTest, ReadOnlyFileIsHeldAllTheSame) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes every file";
+  T.Datei(u"log", "x");
+  ASSERT_EQ(chmod(T.Nativ(u"log").c_str(), 0444), 0);
+  auto datei = S.OpenDateiExklusiv(P + u"log");
+  ASSERT_TRUE(datei);
+  EXPECT_TRUE(S.IsDateiGehalten(P + u"log").Oder(false));
 }
 
 // --- Console -----------------------------------------------------------------------------

@@ -52,7 +52,7 @@ TEST_F(Win32AufrufeTest, LockRefusedMeansHeldElsewhere) {
   }
   auto datei = S.OpenDateiExklusiv(P + u"log");
   ASSERT_TRUE(datei) << datei.Fehler();
-  EXPECT_EQ((*datei)->Lies().Oder("<fehlt>"), "x");
+  EXPECT_EQ((*datei)->Lies(1000).Oder("<fehlt>"), "x");
 }
 
 int ErsetzeEx = 0, Ersetze = 0;
@@ -170,7 +170,7 @@ BOOL WINAPI Stueckweise(HANDLE h, LPCVOID daten, DWORD anzahl, LPDWORD geschrieb
 // The held file and the console write every byte in order, however the
 // system takes them; a write that takes nothing is a write fault.
 TEST_F(Win32AufrufeTest, WritesGoOnAfterParts) {
-  auto datei = S.OpenDateiExklusiv(P + u"log");
+  auto datei = S.CreateDateiExklusiv(P + u"log", "");
   ASSERT_TRUE(datei);
   HANDLE aus = CreateFileW(reinterpret_cast<const wchar_t*>((P + u"aus.txt").c_str()), GENERIC_WRITE,
                            FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -185,7 +185,7 @@ TEST_F(Win32AufrufeTest, WritesGoOnAfterParts) {
   }
   CloseHandle(aus);
   EXPECT_EQ(Writes, 7);
-  EXPECT_EQ((*datei)->Lies().Oder("<fehlt>"), std::string("ab\0c", 4));
+  EXPECT_EQ((*datei)->Lies(1000).Oder("<fehlt>"), std::string("ab\0c", 4));
   EXPECT_EQ(T.Lies(u"aus.txt"), "xyz");
   TAufrufErsatz nichts(Win32Aufrufe, &TWin32Aufrufe::WriteFile,
                        [](HANDLE, LPCVOID, DWORD, LPDWORD geschrieben, LPOVERLAPPED) -> BOOL {

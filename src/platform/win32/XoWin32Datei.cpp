@@ -1,6 +1,7 @@
 // The file system of the Windows backend: every operation is the Win32 call
 // that it is named after, with the system's own error codes passed through.
 #include <windows.h>
+#include <aclapi.h>
 
 #include <algorithm>
 #include <cstring>
@@ -102,6 +103,13 @@ class THandle {
   THandle& operator=(const THandle&) = delete;
   bool Gueltig() const { return FH != INVALID_HANDLE_VALUE && FH != nullptr; }
   HANDLE Get() const { return FH; }
+  // Closes it now; 0 or the error code.
+  DWORD Schliesse() {
+    if (!Gueltig()) return ERROR_INVALID_HANDLE;
+    DWORD fehler = CloseHandle(FH) ? 0 : GetLastError();
+    FH = INVALID_HANDLE_VALUE;
+    return fehler;
+  }
 
  private:
   HANDLE FH;
@@ -214,6 +222,36 @@ uint32_t EigeneAttribute(const WIN32_FIND_DATAW& daten) {
   return a & ~uint32_t(FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
+// --- Owners -----------------------------------------------------------------------
+
+// Does the owner of what the handle (opened with READ_CONTROL) stands for
+// belong to the runner: the token's user, or the owner the token gives new
+// objects (the administrators' group for an elevated administrator)? With
+// oderSystem the administrators' group and the system itself count too.
+// Wine reports a file of another Unix user as that user's own SID.
+bool IsEigentum(HANDLE h, bool oderSystem) {
+  PSID besitzer = nullptr;
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  if (GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &besitzer, nullptr, nullptr, nullptr, &sd) !=
+      ERROR_SUCCESS)
+    return false;
+  bool ja = false;
+  HANDLE token = nullptr;
+  if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    alignas(8) char puffer[1024];
+    DWORD n = 0;
+    if (GetTokenInformation(token, TokenUser, puffer, sizeof puffer, &n))
+      ja = EqualSid(besitzer, reinterpret_cast<TOKEN_USER*>(puffer)->User.Sid);
+    if (!ja && GetTokenInformation(token, TokenOwner, puffer, sizeof puffer, &n))
+      ja = EqualSid(besitzer, reinterpret_cast<TOKEN_OWNER*>(puffer)->Owner);
+    CloseHandle(token);
+  }
+  if (!ja && oderSystem)
+    ja = IsWellKnownSid(besitzer, WinBuiltinAdministratorsSid) || IsWellKnownSid(besitzer, WinLocalSystemSid);
+  LocalFree(sd);
+  return ja;
+}
+
 // --- Files ----------------------------------------------------------------------
 
 OVERLAPPED SperrStelle() {
@@ -297,7 +335,10 @@ class TWin32HalteDatei : public THalteDatei {
     return {};
   }
 
-  TOder<std::string> Lies() override {
+  TOder<std::string> Lies(uint64_t hoechstens) override {
+    LARGE_INTEGER groesse{};
+    if (!GetFileSizeEx(FDatei.Get(), &groesse)) return Fehlschlag(GetLastError());
+    if (uint64_t(groesse.QuadPart) > hoechstens) return Fehlschlag(ERROR_FILE_TOO_LARGE);
     LARGE_INTEGER null{};
     if (!SetFilePointerEx(FDatei.Get(), null, nullptr, FILE_BEGIN)) return Fehlschlag(GetLastError());
     std::string inhalt;
@@ -332,6 +373,23 @@ class TWin32HalteDatei : public THalteDatei {
     if (behalten) SetzeFlags(behalten);
     return {};
   }
+
+  TOder<std::unique_ptr<TLeseDatei>> Leser() override {
+    HANDLE h = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), FDatei.Get(), GetCurrentProcess(), &h, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS))
+      return Fehlschlag(GetLastError());
+    LARGE_INTEGER groesse{};
+    if (!GetFileSizeEx(h, &groesse)) {
+      const DWORD fehler = GetLastError();
+      CloseHandle(h);
+      return Fehlschlag(fehler);
+    }
+    return std::unique_ptr<TLeseDatei>(std::make_unique<TWin32LeseDatei>(h, uint64_t(groesse.QuadPart)));
+  }
+
+  // A quota may refuse the last write only at the close.
+  TErgebnis Schliesse() override { return TErgebnis::Code(FDatei.Schliesse()); }
 
   TErgebnis Loesche() override {
     FILE_DISPOSITION_INFO info{};
@@ -533,14 +591,22 @@ class TWin32Datei : public TDateiSystem {
   }
 
   // Shared with nobody: another open of the file fails until it is closed,
-  // which a dying process does as well. Writes go to its end.
+  // which a dying process does as well. Writes go to its end. A reparse
+  // point is opened as itself and refused, as is anything but a file on a
+  // disk; under Wine, which shows a Unix link to a file as a plain file, a
+  // link is known by its final path.
   TOder<std::unique_ptr<THalteDatei>> OpenDateiExklusiv(std::u16string_view pfad) override {
     auto c = CPfad(pfad);
     if (!c) return Fehlschlag(c.Fehler());
-    HANDLE h = Win32Aufrufe.CreateFileW(W(*c), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (IsWine() && IsWineLink(*c)) return Fehlschlag(ERROR_ACCESS_DENIED);
+    HANDLE h = Win32Aufrufe.CreateFileW(W(*c), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) return Fehlschlag(GetLastError());
     auto datei = std::make_unique<TWin32HalteDatei>(h);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) || !IsEigentum(h, false))
+      return Fehlschlag(ERROR_ACCESS_DENIED);
     // Only a lock held elsewhere means another run; any other refusal of
     // the lock (a file system without locks) is the log's own fault.
     if (!SperreByte(h, true)) {
@@ -552,6 +618,26 @@ class TWin32Datei : public TDateiSystem {
     return datei;
   }
 
+  // CREATE_NEW never follows a link: any entry at the path fails it. The
+  // content goes in after the create; a failed write removes the file.
+  TOder<std::unique_ptr<THalteDatei>> CreateDateiExklusiv(std::u16string_view pfad, std::string_view inhalt) override {
+    auto c = CPfad(pfad);
+    if (!c) return Fehlschlag(c.Fehler());
+    HANDLE h = Win32Aufrufe.CreateFileW(W(*c), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      const DWORD fehler = GetLastError();
+      return Fehlschlag(fehler == ERROR_ALREADY_EXISTS ? ERROR_FILE_EXISTS : fehler);
+    }
+    auto datei = std::make_unique<TWin32HalteDatei>(h);
+    TErgebnis e = SperreByte(h, true) ? datei->Write(inhalt) : Fehlschlag(ERROR_SHARING_VIOLATION);
+    if (!e) {
+      (void)datei->Loesche();
+      return Fehlschlag(e.Fehler());
+    }
+    return datei;
+  }
+
   // An open that shares everything fails only against a holder that shares
   // nothing; a holder outside Windows' sharing (the native program beside
   // Wine) is found by its lock.
@@ -559,7 +645,8 @@ class TWin32Datei : public TDateiSystem {
     auto c = CPfad(pfad);
     if (!c) return Fehlschlag(c.Fehler());
     THandle h(Win32Aufrufe.CreateFileW(W(*c), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                                       nullptr));
     if (!h.Gueltig()) return GehaltenOderFehler(ERROR_SHARING_VIOLATION);
     if (!SperreByte(h.Get(), false)) return GehaltenOderFehler(ERROR_LOCK_VIOLATION);
     OVERLAPPED ov = SperrStelle();
@@ -579,6 +666,17 @@ class TWin32Datei : public TDateiSystem {
     TDateiIdentitaet identitaet;
     identitaet.Volume = info.dwVolumeSerialNumber;
     identitaet.Nummer = (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    // Under Wine the entry opened is a link's target; whose the link is
+    // cannot be told, and such a link counts as nobody's.
+    const bool wineLink = !linkFolgen && IsWine() && IsWineLink(*c);
+    identitaet.IsLink = !linkFolgen && ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || wineLink);
+    if (identitaet.IsLink && !wineLink) {
+      THandle link(Win32Aufrufe.CreateFileW(W(*c), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_EXISTING, flags, nullptr));
+      identitaet.IsVertraut = link.Gueltig() && IsEigentum(link.Get(), true);
+    } else if (wineLink) {
+      identitaet.IsVertraut = false;
+    }
     identitaet.Pfad = EndgueltigerPfad(h.Get());
     if (identitaet.Pfad.empty()) identitaet.Pfad = VollerPfadVon(*c);
     // "\\?\C:\..." as the program writes it: "C:\...".

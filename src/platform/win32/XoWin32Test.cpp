@@ -514,7 +514,7 @@ TEST(Win32Laufwerk, DriveSizes) {
 TEST(Win32Datei, HeldFileIsReadOnlyAfterwards) {
   TTempOrdner tmp;
   std::u16string pfad = tmp.Pfad() + u"d.bin";
-  auto datei = Datei().OpenDateiExklusiv(pfad);
+  auto datei = Datei().CreateDateiExklusiv(pfad, "");
   ASSERT_TRUE(datei);
   EXPECT_TRUE((*datei)->Write("abc"));
   EXPECT_TRUE((*datei)->Write(std::string("d\0f", 3)));
