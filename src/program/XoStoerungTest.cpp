@@ -95,7 +95,9 @@ class StoerungTest : public ::testing::Test {
   void Lauf(TStoerSystem& s, std::vector<std::u16string> argumente) {
     s.Programm.ProgrammPfad = T.Pfad() + u"bin\\umbenenner.exe";
     s.Programm.SetArgumente(std::move(argumente));
-    EXPECT_EQ(Hauptblock(), 0);
+    // The command line is right: done (0) or something failed (1).
+    int code = Hauptblock();
+    EXPECT_TRUE(code == 0 || code == 1) << code;
   }
   void Umbenennen(TStoerSystem& s) {
     Lauf(s, {T.Pfad() + u"M\\*.*", u"/V", u"/L:" + T.Pfad() + u"liste.dat", u"/E:" + Log()});

@@ -1,5 +1,6 @@
 #include "rename/XoUndo.h"
 
+#include "konsole/XoFortschritt.h"
 #include "konsole/XoKonsole.h"
 #include "platform/XoPlatform.h"
 #include "replace/XoTextDatei.h"
@@ -33,8 +34,12 @@ void Zaehle(TZaehler& zaehler, int64_t attribute) {
 // Moves the entry of one log line from its new path back to its old one,
 // exactly as the log holds them.
 void UndoZeile(TDateiSystem& fs, TZaehler& zaehler, std::u16string_view zeile) {
+  FortschrittAngesehen(1);
   const TLogPfade p = TeileUndoZeile(fs, zeile);
   if (p.Neu.empty() || p.Alt.empty() || p.Neu == p.Alt) return;
+  // Already back (a second undo, or a run stopped before its log was done
+  // with): nothing to do, and nothing failed.
+  if (!fs.GetAttribute(p.Neu, false) && fs.GetAttribute(p.Alt, false)) return;
   int64_t attribute = LiesAttribute(fs, p.Neu);
   LoescheAttribute(fs, p.Neu, attribute);
   TErgebnis move = VerschiebeEintrag(fs, p.Neu, p.Alt);

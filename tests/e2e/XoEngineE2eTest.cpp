@@ -213,7 +213,8 @@ TEST_P(EngineE2e, EscStopsTheRunAndTheLogdateiIsSaved) {
   Liste("S _x\r\nE _y\r\nS fail\r\nE ?\r\n");
 
   TLauf lauf = StarteMitTerminal({"m\\*", "/V"}, 25, 200, {{"(Taste)...", 0, "x\x1b"}});
-  EXPECT_EQ(lauf.ExitCode, 0);
+  // The failed rename outweighs the stop.
+  EXPECT_EQ(lauf.ExitCode, 1);
   std::string ausgabe = Ersetze(lauf.Ausgabe, "\r\r\n", "\r\n");
   EXPECT_NE(ausgabe.find(Speichere() + "\r\nEs wurde durch den Benutzer abgebrochen!\r\n"), std::string::npos)
       << Sichtbar(ausgabe);
