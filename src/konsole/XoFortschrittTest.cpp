@@ -26,8 +26,9 @@ class TStatusKonsole : public TTestKonsole {
     info.Unten = 24;
     return info;
   }
+  // Input stays a console, as the other tests of the console expect it.
   TOder<uint32_t> GetKonsolenModus(TKanal kanal) override {
-    if (kanal == TKanal::Ausgabe && Konsole) return uint32_t(3);
+    if (kanal == TKanal::Eingabe || Konsole) return uint32_t(3);
     return Fehlschlag(WinFehler::InvalidHandle);
   }
   TErgebnis SetKonsolenModus(TKanal, uint32_t) override { return {}; }
@@ -99,7 +100,9 @@ TEST_F(FortschrittTest, OnAConsoleTheStatusLineShowsAndLeavesTheScreenAsWithout)
   KonsoleWriteLn();
   KonsoleWriteLn(u"fertig");
   EXPECT_NE(k.Ausgabe.find(u" 12.345 angesehen, 0 umbenannt, 0 misslungen"), std::u16string::npos) << U8(k.Ausgabe);
-  EXPECT_NE(k.Ausgabe.find(u" 12.345 angesehen, 10 umbenannt, 1 misslungen"), std::u16string::npos);
+  EXPECT_NE(k.Ausgabe.find(u" 12.345 angesehen, 10 umbenannt, 0 misslungen"), std::u16string::npos);
+  // After the message only what fits before the window's last column.
+  EXPECT_NE(k.Ausgabe.find(u"(Taste)... 12.345 angesehen\b"), std::u16string::npos) << U8(k.Ausgabe);
   EXPECT_EQ(U8(Bildschirm(k.Ausgabe)), U8(Bildschirm(OhneStatus())));
 }
 

@@ -336,9 +336,11 @@ TEST_P(HeimNativE2e, TheStatusLineShowsOnATerminalAndNeverWhenRedirected) {
   TLauf terminal = StarteMitTerminal({"/R"}, 25, 250, {{"(Taste)...", 1300, "x"}});
   EXPECT_EQ(terminal.ExitCode, 1);
   EXPECT_NE(terminal.Ausgabe.find(" angesehen, "), std::string::npos) << "no status line";
-  EXPECT_NE(terminal.Ausgabe.find(" rückumbenannt, 0 misslungen"), std::string::npos);
+  // The line that failed first is counted.
+  EXPECT_NE(terminal.Ausgabe.find(" rückumbenannt, 1 misslungen"), std::string::npos);
 
-  for (int i = 0; i < 300; ++i) fs::remove(Pfad("m/f" + std::to_string(i) + "_x.txt"));
+  fs::remove_all(Pfad("m"));
+  for (int i = 0; i < 300; ++i) SchreibeDatei("m/f" + std::to_string(i) + "_x.txt");
   vorbereiten();
   TLauf umgeleitet = Starte({"/R"});
   EXPECT_EQ(umgeleitet.ExitCode, 1);

@@ -298,7 +298,8 @@ TEST_P(RundlaufE2e, ReaderOfTheOutputGoesAway) {
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    // Output that cannot be written is a failure.
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
     // Without a reader the banner fails and nothing is renamed; with one
     // that reads the progress text the walk runs.
     EXPECT_EQ(Bild() == runde.Vorher, bisText.empty());
