@@ -37,10 +37,11 @@ void UndoZeile(TDateiSystem& fs, TZaehler& zaehler, std::u16string_view zeile) {
   FortschrittAngesehen(1);
   const TLogPfade p = TeileUndoZeile(fs, zeile);
   if (p.Neu.empty() || p.Alt.empty() || p.Neu == p.Alt) return;
-  // Already back (a second undo, or a run stopped before its log was done
-  // with): nothing to do, and nothing failed.
-  if (!fs.GetAttribute(p.Neu, false) && fs.GetAttribute(p.Alt, false)) return;
   int64_t attribute = LiesAttribute(fs, p.Neu);
+  // Already back (a second undo, or a run stopped before its log was done
+  // with): nothing to do, and nothing failed. Asked only when the entry's
+  // flags could not be read, so a plain undo pays nothing for it.
+  if (attribute == -1 && !fs.GetAttribute(p.Neu, false) && fs.GetAttribute(p.Alt, false)) return;
   LoescheAttribute(fs, p.Neu, attribute);
   TErgebnis move = VerschiebeEintrag(fs, p.Neu, p.Alt);
   if (move) {
