@@ -127,6 +127,8 @@ class TFakeProzess : public TProzessWeiterleitung {
   std::u16string GetProgrammPfad() override { return ProgrammPfad; }
   // Time passes without a wait: it is only added up.
   void Warte(uint32_t ms) override { Gewartet += ms; }
+  // Windows' rules, on every platform alike.
+  TUmgebung GetUmgebung() override { return {}; }
   std::u16string ProgrammPfad = u"C:\\Bin\\umbenenner.exe";
   uint64_t Gewartet = 0;  // milliseconds
 

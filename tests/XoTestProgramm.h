@@ -18,7 +18,11 @@ class TProgrammSystem : public TTestKonsole, public TProzessWeiterleitung, publi
   // Drive roots (such as u"Q:\\") that answer as not ready.
   std::vector<std::u16string> ToteLaufwerke;
 
+  // Windows' rules unless a test sets the host's.
+  TUmgebung Umgebung;
+
   TArgumente GetArgumente() override { return Argumente; }
+  TUmgebung GetUmgebung() override { return Umgebung; }
   std::u16string GetProgrammPfad() override;
   // NotReady for the dead drives.
   TOder<int64_t> GetLaufwerkGroesse(std::u16string_view wurzel) override;

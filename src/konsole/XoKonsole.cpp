@@ -36,6 +36,31 @@ constexpr std::chrono::seconds EscHoechstabstand{1};
 // whole run, so no key can come and the walk's polls need not ask before
 // every entry. Before InitKonsole nothing is known.
 bool EingabeOhneKonsole = false;
+bool AusgabeKonsole = false;
+
+// The status line's length on the screen (0: none shown), and the column
+// that the output has reached without it.
+size_t StatusLaenge = 0;
+size_t Spalte = 0;
+
+void SchreibeRoh(std::u16string_view text) {
+  if (TErgebnis e = KonsolenSystem().WriteAusgabe(text); !e) throw EInOutError(e.Fehler());
+}
+
+// Back over the status line, blanks over it, and back again: the cursor
+// stands where the output left it. Backspaces stay within the line.
+void LoescheStatus() {
+  const size_t n = StatusLaenge;
+  StatusLaenge = 0;
+  std::u16string weg(n, u'\b');
+  weg.append(n, u' ').append(n, u'\b');
+  SchreibeRoh(weg);
+}
+
+void MerkeSpalte(std::u16string_view text) {
+  size_t p = text.find_last_of(u"\r\n");
+  Spalte = p == std::u16string_view::npos ? Spalte + text.size() : text.size() - p - 1;
+}
 }  // namespace
 
 void InitKonsole() {
@@ -55,6 +80,8 @@ void InitKonsole() {
                       int16_t(FensterRahmen.Unten - FensterRahmen.Oben + 1)};
   }
   EingabeOhneKonsole = !KonsolenSystem().GetKonsolenModus(TKanal::Eingabe);
+  AusgabeKonsole = bool(KonsolenSystem().GetKonsolenModus(TKanal::Ausgabe));
+  StatusLaenge = Spalte = 0;
   SetAusgabeModus(false);
   SetEingabeModus(true);
 }
@@ -67,7 +94,30 @@ void SetEingabeModus(bool flag) { AendereModusBit(TKanal::Eingabe, flag); }
 
 void KonsoleWrite(std::u16string_view text) {
   if (text.empty()) return;
-  if (TErgebnis e = KonsolenSystem().WriteAusgabe(text); !e) throw EInOutError(e.Fehler());
+  if (StatusLaenge) LoescheStatus();
+  SchreibeRoh(text);
+  MerkeSpalte(text);
+}
+
+bool IsAusgabeKonsole() { return AusgabeKonsole; }
+
+void KonsoleStatus(std::u16string_view text) {
+  if (!AusgabeKonsole) return;
+  // Never up to the last column: a full line would wrap, and backspaces do
+  // not go back over a line's end.
+  const size_t breite = KeinFenster || FensterGroesse.X <= 0 ? 80 : size_t(FensterGroesse.X);
+  const size_t spalte = Spalte % breite;  // a long line wrapped
+  const size_t platz = breite - spalte - 1;
+  text = text.substr(0, platz);
+  const size_t alt = StatusLaenge;
+  std::u16string zeile(alt, u'\b');
+  zeile += text;
+  // Blanks over what the old line showed beyond the new one.
+  if (alt > text.size()) zeile.append(alt - text.size(), u' ').append(alt - text.size(), u'\b');
+  StatusLaenge = 0;
+  if (zeile.empty()) return;
+  SchreibeRoh(zeile);
+  StatusLaenge = text.size();
 }
 
 void KonsoleWriteLn(std::u16string_view text) {
@@ -108,9 +158,13 @@ bool IsEscFaelligUndGedrueckt() {
   return esc;
 }
 
-void WriteProgrammKopf(std::u16string_view jahre, std::u16string_view version) {
+std::u16string ProgrammZeile(std::u16string_view version) {
   std::u16string programm = ExtractFileName(ProzessSystem().GetProgrammPfad());
-  KonsoleWriteLn(Format(u"%s %s (%s)", {programm, version, BuildTag}));
+  return Format(u"%s %s (%s)", {programm, version, BuildTag});
+}
+
+void WriteProgrammKopf(std::u16string_view jahre, std::u16string_view version) {
+  KonsoleWriteLn(ProgrammZeile(version));
   KonsoleWrite(Hinweis);
   KonsoleWriteLn(std::u16string(Marke) + std::u16string(jahre));
   KonsoleWriteLn(Format(u"    E-Mail: %s, Internet: %s", {EMail, Internet}));

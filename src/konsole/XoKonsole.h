@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 struct TKoordinate {
@@ -23,7 +24,8 @@ void InitKonsole();
 void SetAusgabeModus(bool flag);
 void SetEingabeModus(bool flag);
 
-// Raise EInOutError when standard output cannot be written.
+// Raise EInOutError when standard output cannot be written. A status line
+// on the screen is erased first.
 void KonsoleWrite(std::u16string_view text);
 void KonsoleWriteLn(std::u16string_view text = {});
 
@@ -41,4 +43,15 @@ bool IsEscGedrueckt();
 extern std::chrono::milliseconds EscAbstand;
 bool IsEscFaelligUndGedrueckt();
 
+// Is standard output a console (as InitKonsole found it)?
+bool IsAusgabeKonsole();
+// Shows text as the status line at the end of the current screen line, in
+// place of the one shown before, cut to what the window's width leaves;
+// empty text erases it. Only on a console; KonsoleWrite erases it before
+// anything else is written, so what stays on the screen is the same as
+// without it.
+void KonsoleStatus(std::u16string_view text);
+
+// The banner's first line: the program file's name, the version, the build.
+std::u16string ProgrammZeile(std::u16string_view version);
 void WriteProgrammKopf(std::u16string_view jahre, std::u16string_view version);

@@ -2,6 +2,7 @@
 
 #include "platform/XoPlatform.h"
 #include "system/XoHilfen.h"
+#include "system/XoNativ.h"
 
 namespace {
 bool IsTrennzeichen(char16_t c) { return c <= u' '; }
@@ -40,9 +41,12 @@ TStringDynArray GetProzessArgumente() {
   TArgumente argumente = ProzessSystem().GetArgumente();
   if (argumente.IsZeile) return SplitKommandozeile(argumente.Zeile);
   TStringDynArray liste;
+  // Natively the host's paths come in the Windows view, and a switch value
+  // keeps its slashes.
+  const TUmgebung umgebung = ProzessSystem().GetUmgebung();
   // An empty argument vanishes, as an empty pair of quotes does on Windows.
   for (auto& a : argumente.Liste)
-    if (!a.empty()) liste.push_back(a);
+    if (!a.empty()) liste.push_back(umgebung.Nativ ? NativesArgument(a, umgebung) : a);
   return liste;
 }
 

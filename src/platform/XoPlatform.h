@@ -75,6 +75,20 @@ struct TArgumente {
   std::vector<std::u16string> Liste;
 };
 
+// How the host meets its users, where the program lives by the host's rules
+// rather than Windows' (natively on Linux). The folders are in the Windows
+// view, without a trailing "\"; all empty on Windows.
+struct TUmgebung {
+  // The shell has split the arguments and expanded the wildcards it could,
+  // paths are written with "/", lines end with LF, and a user's files live in
+  // folders of the user's, not beside the program.
+  bool Nativ = false;
+  std::u16string Wurzel;   // the host's root "/"
+  std::u16string Heim;     // the user's home folder ($HOME, "~")
+  std::u16string Konfig;   // where the user's settings go ($XDG_CONFIG_HOME)
+  std::u16string Zustand;  // where the user's state goes ($XDG_STATE_HOME)
+};
+
 // Day and month names of the user's locale, as the runtime library keeps them.
 struct TDatumsNamen {
   std::u16string KurzeTage[7];     // Sunday first
@@ -175,6 +189,9 @@ class TProzessSystem {
   // Lets the given time pass (a pause before the next attempt).
   virtual void Warte(uint32_t millisekunden) = 0;
   virtual TDatumsNamen GetDatumsNamen() = 0;
+  // The host's rules and the user's folders; Windows' rules unless a backend
+  // says otherwise.
+  virtual TUmgebung GetUmgebung() { return {}; }
 
   // In-place upper-casing, one code unit for one code unit.
   virtual void UpperCase(std::u16string& text) = 0;
@@ -254,6 +271,13 @@ class TDateiSystem {
   // name is free. Not on Windows: names there ignore letter case, and a move
   // to a name that differs from the entry's own in case alone succeeds.
   virtual bool IsNamenGenau() = 0;
+  // Creates the folder and the missing folders above it, each one that only
+  // its owner may enter where the system knows such rights. Not where the
+  // program never needs it (Windows): NotSupported.
+  virtual TErgebnis ErstelleEigenenOrdner(std::u16string_view pfad) {
+    (void)pfad;
+    return Fehlschlag(WinFehler::NotSupported);
+  }
 };
 
 // The systems in force: the platform's own unless a TSystemWahl has put
@@ -314,6 +338,7 @@ class TProzessWeiterleitung : public TProzessSystem {
   uint32_t SetFehlermodus(uint32_t m) override { return ProzessZiel.SetFehlermodus(m); }
   void Warte(uint32_t ms) override { ProzessZiel.Warte(ms); }
   TDatumsNamen GetDatumsNamen() override { return ProzessZiel.GetDatumsNamen(); }
+  TUmgebung GetUmgebung() override { return ProzessZiel.GetUmgebung(); }
   void UpperCase(std::u16string& t) override { ProzessZiel.UpperCase(t); }
   std::u16string DecodeAnsi(std::string_view b) override { return ProzessZiel.DecodeAnsi(b); }
   std::u16string DecodeCodepage(uint32_t cp, std::string_view b) override {
@@ -353,6 +378,7 @@ class TDateiWeiterleitung : public TDateiSystem {
   }
   bool IsAttributeLoeschenVorMove() override { return DateiZiel.IsAttributeLoeschenVorMove(); }
   bool IsNamenGenau() override { return DateiZiel.IsNamenGenau(); }
+  TErgebnis ErstelleEigenenOrdner(std::u16string_view p) override { return DateiZiel.ErstelleEigenenOrdner(p); }
 
  protected:
   TDateiSystem& DateiZiel;

@@ -43,7 +43,9 @@ class BoeseEingabeTest : public ::testing::Test {
     TBoeseSystem& s = system ? *system : eigenes.emplace();
     s.ProgrammPfad = T.Pfad() + u"bin\\umbenenner.exe";
     s.SetArgumente(std::move(argumente));
-    EXPECT_EQ(Hauptblock(), 0);
+    // The command line is right: done (0) or something failed (1).
+    int code = Hauptblock();
+    EXPECT_TRUE(code == 0 || code == 1) << code;
     return s.Ausgabe;
   }
   std::u16string Umbenennen(const std::u16string& indatei, TBoeseSystem* system = nullptr) {

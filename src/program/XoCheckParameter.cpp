@@ -9,6 +9,7 @@
 #include "rename/XoLogdatei.h"
 #include "system/XoHilfen.h"
 #include "system/XoLaufwerk.h"
+#include "system/XoNativ.h"
 
 namespace {
 // The value of /L and /E: the token from its third character on, with one
@@ -94,10 +95,33 @@ class TPruefer {
     if (E.Ruecksetzen && !FileExists(Fs, E.Logdatei))
       return BeepMitMeldung(Format(u"Die Logdatei \"%s\" existiert nicht!", {E.Logdatei}));
     if (anzahl > 0) E.Indatei = ExpandFileName(Fs, parameter.GetDateien(1));
-    if (anzahl > 1 && !E.Ruecksetzen) return HilfeMitMeldung(u"Es muss eine Indatei oder Wildcards angegeben werden!");
-    if (!E.Ruecksetzen && !FileExists(Fs, E.Listendatei))
-      return BeepMitMeldung(Format(u"Die Listendatei \"%s\" existiert nicht!", {E.Listendatei}));
+    if (anzahl > 1 && !E.Ruecksetzen) {
+      if (ProzessSystem().GetUmgebung().Nativ) return MeldeErsetzteWildcards(parameter);
+      return HilfeMitMeldung(u"Es muss eine Indatei oder Wildcards angegeben werden!");
+    }
+    if (!E.Ruecksetzen && !FileExists(Fs, E.Listendatei)) {
+      MessageBeep();
+      KonsoleWriteLn(Format(u"Die Listendatei \"%s\" existiert nicht!", {E.Listendatei}));
+      // Natively the default list lies in the user's folder: where to put one.
+      TVorgaben vorgaben = GetVorgaben(Fs);
+      if (!vorgaben.ListenOrdner.empty() && E.Listendatei == vorgaben.Listendatei)
+        KonsoleWriteLn(Format(u"Die Listendatei gehört in den Ordner %s (oder %s:Listendatei angeben).",
+                              {vorgaben.ListenOrdner, u"/L"}));
+      return TPruefErgebnis::Fehlt;
+    }
     return std::nullopt;
+  }
+
+  // Natively more than one file argument is what the shell makes of a
+  // wildcard that matched: the quoted form with the first name's extension.
+  static TPruefErgebnis MeldeErsetzteWildcards(const TParamClass& parameter) {
+    MessageBeep();
+    KonsoleWriteLn(Format(u"Es wurden %s Dateien angegeben: Die Shell hat wohl Wildcards durch passende Dateinamen ersetzt.",
+                          {GroupTausender(parameter.DateienCount())}));
+    std::u16string programm = ExtractFileName(ProzessSystem().GetProgrammPfad());
+    std::u16string muster = u"*" + ExtractFileExt(parameter.GetDateien(1));
+    KonsoleWriteLn(Format(u"Wildcards gehören in Anführungszeichen, zum Beispiel: %s '%s'", {programm, muster}));
+    return TPruefErgebnis::Aufruffehler;
   }
 
   std::optional<TPruefErgebnis> CheckOrte() {

@@ -6,6 +6,7 @@
 #include "konsole/XoKonsole.h"
 #include "platform/XoPlatform.h"
 #include "system/XoHilfen.h"
+#include "system/XoNativ.h"
 
 namespace {
 // Lines already on the screen when the help begins (the banner block).
@@ -27,6 +28,24 @@ std::vector<std::u16string> HilfeBloecke(const TEinstellungen& e) {
   std::u16string programm = ExtractFileName(ProzessSystem().GetProgrammPfad());
   std::u16string logName = ExtractFileName(e.Logdatei);
   std::u16string listenName = ExtractFileName(e.Listendatei);
+  // Natively the defaults may lie in the user's folders: the help names them.
+  TVorgaben vorgaben = GetVorgaben(DateiSystem());
+  const std::u16string& logOrdner = vorgaben.LogOrdner;
+  const std::u16string& listenOrdner = vorgaben.ListenOrdner;
+  std::u16string logBlock =
+      logOrdner.empty()
+          ? u"               im Programmordner angelegt."
+          : Format(u"               im Ordner \"%s\" angelegt.", {logOrdner});
+  std::u16string listenBlock =
+      listenOrdner.empty()
+          ? u"               Programmordner geladen."
+          : Format(u"               Ordner \"%s\" geladen.", {listenOrdner});
+  std::u16string ruecksetzBlock =
+      logOrdner.empty()
+          ? Block({Format(u"               \"%s\" im Programmordner. Mit %s kann eine andere", {logName, u"/E:"}),
+                   u"               Datei angegeben werden."})
+          : Block({Format(u"               \"%s\" im Ordner \"%s\".", {logName, logOrdner}),
+                   Format(u"               Mit %s kann eine andere Datei angegeben werden.", {u"/E:"})});
   return {
       u"Dieses Programm ersetzt Strings in Datei- und Ordnernamen.",
       u"",
@@ -36,17 +55,16 @@ std::vector<std::u16string> HilfeBloecke(const TEinstellungen& e) {
       u"Indatei     =  Zu verändernder Datei-, Ordnername oder Wildcards (*?).",
       Block({Format(u"%s          =  In diese Datei werden alle umbenannten Datei- und Ordnernamen", {u"/E"}),
              Format(u"               gespeichert. Standardmäßig wird die Datei \"%s\"", {logName}),
-             u"               im Programmordner angelegt."}),
+             logBlock}),
       Format(u"%s          =  Groß-/Kleinschreibung beachten.", {u"/G"}),
       Block({Format(u"%s          =  In dieser Datei stehen die vorzunehmenden Ersetzungen:", {u"/L"}),
              u"               Suchstring mit \"S ...\", Ersetzungsstring mit \"E ...\".",
              Format(u"               Standardmäßig wird die Listendatei \"%s\" im", {listenName}),
-             u"               Programmordner geladen.",
+             listenBlock,
              u"               Ein Anführungszeichen (\") am Anfang oder Ende im \"S\"-String",
              u"               bedeutet Anfang oder Ende des Namens."}),
       Block({Format(u"%s          =  Setzt den letzten Ersetzungsdurchgang zurück aus der Datei", {u"/R"}),
-             Format(u"               \"%s\" im Programmordner. Mit %s kann eine andere", {logName, u"/E:"}),
-             u"               Datei angegeben werden."}),
+             ruecksetzBlock}),
       Format(u"%s          =  Es werden auch Unterordner durchsucht.", {u"/V"}),
       Block({Format(u"%s oder %s  =  %s wandelt nur Datei- und %s nur Ordnernamen um. Wird keiner der",
                     {u"/D", u"/O", u"/D", u"/O"}),

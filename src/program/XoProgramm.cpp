@@ -3,16 +3,20 @@
 #include <cstdlib>
 #include <new>
 
+#include "konsole/XoFortschritt.h"
 #include "konsole/XoKonsole.h"
+#include "parameter/XoParameter.h"
 #include "platform/XoPlatform.h"
 #include "program/XoCheckParameter.h"
 #include "program/XoErgebnis.h"
+#include "program/XoHilfe.h"
 #include "rename/XoLogdatei.h"
 #include "rename/XoRename.h"
 #include "rename/XoScan.h"
 #include "rename/XoUndo.h"
 #include "replace/XoListendatei.h"
 #include "replace/XoNeuerName.h"
+#include "system/XoNativ.h"
 
 namespace {
 const char16_t* const Jahre = u"2010-2025";
@@ -21,6 +25,19 @@ const char16_t* const Version = u"V1.20";
 // The error mode in force before the program set its own. Kept here, not
 // handed on: the exit procedure that puts it back takes no arguments.
 uint32_t AlterFehlermodus = 0;
+
+// "--help" and "--version" count only as the one argument; natively "-h"
+// is the help too.
+enum class TLangform { Keine, Hilfe, Version };
+
+TLangform GetLangform() {
+  TStringDynArray argumente = SplitParameter();
+  if (argumente.size() != 1) return TLangform::Keine;
+  if (argumente[0] == u"--version") return TLangform::Version;
+  if (argumente[0] == u"--help" || (argumente[0] == u"-h" && ProzessSystem().GetUmgebung().Nativ))
+    return TLangform::Hilfe;
+  return TLangform::Keine;
+}
 
 void RunUndo(TDateiSystem& fs, const TEinstellungen& e, TZaehler& zaehler) {
   KonsoleWrite(u"Rückumbenennung läuft...");
@@ -44,6 +61,14 @@ void BeendeRename(TRenameLog& log, const TEinstellungen& e) {
 void RunRename(TDateiSystem& fs, const TEinstellungen& e, TNamensBauer& bauer, TZaehler& zaehler) {
   KonsoleWrite(u"Umbenennung läuft...");
   std::u16string ordner = ExtractFilePath(e.Indatei);
+  // The user's log folder is made when a run first needs it; a failure
+  // shows as the log's.
+  TVorgaben vorgaben = GetVorgaben(fs);
+  if (!vorgaben.LogOrdner.empty() && e.Logdatei == vorgaben.Logdatei) {
+    std::u16string logOrdner = ExtractFilePath(e.Logdatei);
+    logOrdner.pop_back();
+    if (!DirectoryExists(fs, logOrdner)) (void)fs.ErstelleEigenenOrdner(logOrdner);
+  }
   TRenameLog log(fs, e.Logdatei);
   TRenameLauf lauf{fs, e, bauer, log, zaehler};
   try {
@@ -56,6 +81,8 @@ void RunRename(TDateiSystem& fs, const TEinstellungen& e, TNamensBauer& bauer, T
     throw;
   }
   BeendeRename(log, e);
+  // A log that could not be kept counts as one failure.
+  if (log.IsGescheitert()) ++zaehler.Fehlgeschlagen;
 }
 
 void ShowFehler(const std::u16string& typ, const std::u16string& meldung) {
@@ -67,9 +94,9 @@ void ShowFehler(const std::u16string& typ, const std::u16string& meldung) {
 
 TEinstellungen InitProgramm() {
   TEinstellungen e;
-  std::u16string programm = ProzessSystem().GetProgrammPfad();
-  e.Logdatei = ChangeFileExt(programm, u".log");
-  e.Listendatei = ChangeFileExt(programm, u".dat");
+  TVorgaben vorgaben = GetVorgaben(DateiSystem());
+  e.Logdatei = vorgaben.Logdatei;
+  e.Listendatei = vorgaben.Listendatei;
   KonsoleWriteLn();
   WriteProgrammKopf(Jahre, Version);
   KonsoleWriteLn();
@@ -88,11 +115,14 @@ TZaehler RunUmbenennung(TDateiSystem& fs, const TEinstellungen& e) {
       return zaehler;
     }
     LoeseSeitendateiAuf(fs, e.Logdatei);
-    if (e.Ruecksetzen) {
-      RunUndo(fs, e, zaehler);
-    } else {
-      TNamensBauer bauer(std::move(ersetzListe), e.GrossKlein);
-      RunRename(fs, e, bauer, zaehler);
+    {
+      TFortschritt fortschritt(zaehler, e.Ruecksetzen);
+      if (e.Ruecksetzen) {
+        RunUndo(fs, e, zaehler);
+      } else {
+        TNamensBauer bauer(std::move(ersetzListe), e.GrossKlein);
+        RunRename(fs, e, bauer, zaehler);
+      }
     }
     KonsoleWriteLn();
   }
@@ -100,13 +130,45 @@ TZaehler RunUmbenennung(TDateiSystem& fs, const TEinstellungen& e) {
   return zaehler;
 }
 
+TExitCode ExitCodeVon(TPruefErgebnis ergebnis) {
+  switch (ergebnis) {
+    case TPruefErgebnis::Laufen:
+    case TPruefErgebnis::Hilfe: return TExitCode::Ok;
+    case TPruefErgebnis::Aufruffehler: return TExitCode::Aufruf;
+    case TPruefErgebnis::Fehlt: return TExitCode::Fehler;
+  }
+  return TExitCode::Fehler;
+}
+
+TExitCode ExitCodeVon(const TZaehler& zaehler) {
+  if (zaehler.Fehlgeschlagen > 0) return TExitCode::Fehler;
+  if (zaehler.Abbruch) return TExitCode::Abbruch;
+  return TExitCode::Ok;
+}
+
 int Hauptblock() {
+  // Whatever ends the run before its outcome is known is a failure.
+  TExitCode code = TExitCode::Fehler;
   try {
     AlterFehlermodus = ProzessSystem().SetFehlermodus(SEM_FAILCRITICALERRORS_);
     std::atexit(RestoreFehlermodus);
     TDateiSystem& fs = DateiSystem();
-    TPruefung pruefung = CheckParameter(fs, InitProgramm());
-    if (pruefung.Ergebnis == TPruefErgebnis::Laufen) RunUmbenennung(fs, pruefung.Einstellungen);
+    TLangform langform = GetLangform();
+    if (langform == TLangform::Version) {
+      KonsoleWriteLn(ProgrammZeile(Version));
+      return int(TExitCode::Ok);
+    }
+    TEinstellungen vorgaben = InitProgramm();
+    if (langform == TLangform::Hilfe) {
+      ShowHilfe(false, vorgaben);
+      return int(TExitCode::Ok);
+    }
+    TPruefung pruefung = CheckParameter(fs, std::move(vorgaben));
+    code = ExitCodeVon(pruefung.Ergebnis);
+    if (pruefung.Ergebnis == TPruefErgebnis::Laufen) {
+      code = TExitCode::Fehler;  // until the run comes back with its counts
+      code = ExitCodeVon(RunUmbenennung(fs, pruefung.Einstellungen));
+    }
   } catch (const EFehler& e) {
     try { ShowFehler(e.Typ(), e.Meldung()); } catch (...) {}
   } catch (const std::bad_alloc&) {
@@ -114,5 +176,5 @@ int Hauptblock() {
   } catch (const std::exception& e) {
     try { ShowFehler(u"Exception", Utf8ToU16(e.what())); } catch (...) {}
   }
-  return 0;
+  return int(code);
 }

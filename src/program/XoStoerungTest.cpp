@@ -95,7 +95,9 @@ class StoerungTest : public ::testing::Test {
   void Lauf(TStoerSystem& s, std::vector<std::u16string> argumente) {
     s.Programm.ProgrammPfad = T.Pfad() + u"bin\\umbenenner.exe";
     s.Programm.SetArgumente(std::move(argumente));
-    EXPECT_EQ(Hauptblock(), 0);
+    // The command line is right: done (0) or something failed (1).
+    int code = Hauptblock();
+    EXPECT_TRUE(code == 0 || code == 1) << code;
   }
   void Umbenennen(TStoerSystem& s) {
     Lauf(s, {T.Pfad() + u"M\\*.*", u"/V", u"/L:" + T.Pfad() + u"liste.dat", u"/E:" + Log()});
@@ -121,8 +123,9 @@ class StoerungTest : public ::testing::Test {
   // What must hold after a faulty rename run: the log on disk is the old
   // one untouched, or a complete log whose lines are the first moves of the
   // run in order (a line of a move that failed for good may stay where the
-  // file could not be cut back: the undo then fails on it, harmlessly, as
-  // the entry still holds the old path); an undo brings back every entry
+  // file could not be cut back: the undo passes over it without a word, as
+  // the entry still holds the old path, unless another entry holds the new
+  // one, which it then does not move); an undo brings back every entry
   // that is on record, and the whole tree when all are. Returns whether
   // every rename was on record.
   bool PruefeLogUndUndo(const TStoerSystem& s, const std::string& wozu) {
@@ -156,7 +159,7 @@ class StoerungTest : public ::testing::Test {
       Rueckgaengig(undo);
       size_t meldungen = 0;
       for (size_t p = 0; (p = undo.Ausgabe.find(u"rückumbenannt werden", p)) != std::u16string::npos; ++p) ++meldungen;
-      EXPECT_EQ(meldungen, gescheitert) << U8(undo.Ausgabe);
+      EXPECT_LE(meldungen, gescheitert) << U8(undo.Ausgabe);
     }
     if (allesVermerkt) {
       EXPECT_EQ(Bild(), Vorher) << U8(s.Ausgabe);

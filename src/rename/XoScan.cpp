@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "konsole/XoFortschritt.h"
 #include "konsole/XoKonsole.h"
 #include "platform/XoPlatform.h"
 #include "rename/XoListung.h"
@@ -131,6 +132,20 @@ TOrdnerTest PruefeOrdner(TDateiSystem& fs, std::u16string_view pfad, uint32_t at
   return {(attribute & faDirectory) != 0, attribute};
 }
 
+// The entries of a listing, "." and ".." not counted.
+int64_t AnzahlEintraege(const TListung& l) {
+  int64_t n = 0;
+  std::u16string name;
+  for (size_t i = 0; i < l.Anzahl(); ++i) {
+    if (l.Attribute(i) & faDirectory) {
+      l.Name(i, name);
+      if (IsPunktName(name)) continue;
+    }
+    ++n;
+  }
+  return n;
+}
+
 // What stays the same for the whole walk.
 struct TWalk {
   TRenameLauf& Lauf;
@@ -138,7 +153,10 @@ struct TWalk {
   const std::u16string Muster = ExtractFileName(Lauf.Einstellungen.Indatei);
 
   // Ends the walk: Esc, or a log that failed.
-  bool IsZuEnde() const { return Lauf.Log.IsGescheitert() || IsAbgebrochen(Lauf.Zaehler); }
+  bool IsZuEnde() const {
+    ZeigeFortschritt();
+    return Lauf.Log.IsGescheitert() || IsAbgebrochen(Lauf.Zaehler);
+  }
 };
 
 // What the rename step of one folder needs beside the entry.
@@ -176,6 +194,7 @@ bool ScanListung(std::u16string_view ordner, TListung& l, const TWalk& walk) {
   } catch (const EFehler&) {
     return false;
   }
+  if (IsFortschrittAktiv()) FortschrittAngesehen(AnzahlEintraege(l));
   TBelegteNamen belegt;
   TOrdnerLauf lauf{ordner, walk, fs.IsNamenGenau() ? &belegt : nullptr};
   const TLogSchreiber& log = walk.Lauf.Log;

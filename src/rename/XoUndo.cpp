@@ -1,5 +1,6 @@
 #include "rename/XoUndo.h"
 
+#include "konsole/XoFortschritt.h"
 #include "konsole/XoKonsole.h"
 #include "platform/XoPlatform.h"
 #include "replace/XoTextDatei.h"
@@ -47,10 +48,15 @@ void MeldeFremdeZeile(TZaehler& zaehler, const TLogPfade& p) {
 // Moves the entry of one log line from its new path back to its old one,
 // exactly as the log holds them.
 void UndoZeile(TDateiSystem& fs, TZaehler& zaehler, std::u16string_view zeile) {
+  FortschrittAngesehen(1);
   const TLogPfade p = TeileUndoZeile(fs, zeile);
   if (p.Neu.empty() || p.Alt.empty() || p.Neu == p.Alt) return;
   if (!IsImSelbenOrdner(fs, p)) return MeldeFremdeZeile(zaehler, p);
   int64_t attribute = LiesAttribute(fs, p.Neu);
+  // Already back (a second undo, or a run stopped before its log was done
+  // with): nothing to do, and nothing failed. Asked only when the entry's
+  // flags could not be read, so a plain undo pays nothing for it.
+  if (attribute == -1 && !fs.GetAttribute(p.Neu, false) && fs.GetAttribute(p.Alt, false)) return;
   TErgebnis move = VerschiebeMitAttributen(fs, p.Neu, p.Alt, [attribute] { return attribute; });
   if (move) {
     Zaehle(zaehler, attribute);

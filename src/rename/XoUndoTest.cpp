@@ -179,13 +179,23 @@ TEST_F(UndoTest, WithoutReadableAttributesCountsAsFolderAndWritesNothingBack) {
   EXPECT_EQ(Fs.AttributSchreiben, (Namen{u"C:\\M\\b=0"}));
 }
 
-TEST_F(UndoTest, SecondUndoFailsAtEveryLine) {
+// A line whose entry is back already is passed over: no attempt, no
+// message, no key wait, not counted. One whose entry is gone altogether
+// still fails.
+TEST_F(UndoTest, SecondUndoPassesOverWhatIsBack) {
   Fs.Datei(u"C:\\M\\b");
   Log(u"C:\\M\\a\tC:\\M\\b\r\n");
   Undo(Lauf);
   EXPECT_EQ(Lauf.Zaehler.AnzahlDateien, 1);
   Undo(Lauf);
   EXPECT_EQ(Lauf.Zaehler.AnzahlDateien, 1);
+  EXPECT_EQ(Lauf.Zaehler.Fehlgeschlagen, 0);
+  EXPECT_EQ(Fs.Aufrufe.MoveEintrag, 1);
+  EXPECT_EQ(Lauf.Konsole.Beeps, 0);
+
+  (void)Fs.DeleteDatei(u"C:\\M\\a");
+  Undo(Lauf);
+  EXPECT_EQ(Lauf.Zaehler.Fehlgeschlagen, 1);
   EXPECT_EQ(Fs.Aufrufe.MoveEintrag, 1 + 1);  // the entry is gone: one attempt
   EXPECT_EQ(Lauf.Konsole.Beeps, 1);
 }

@@ -119,11 +119,12 @@ fs::path Vorlage(TVariante variante) {
 std::vector<std::string> Zeilen(const std::string& text, size_t anzahl, size_t& rest) {
   std::vector<std::string> zeilen;
   size_t p = 0;
+  // CR LF (Windows) or LF (natively).
   while (zeilen.size() < anzahl) {
-    size_t e = text.find("\r\n", p);
+    size_t e = text.find('\n', p);
     if (e == std::string::npos) break;
-    zeilen.push_back(text.substr(p, e - p));
-    p = e + 2;
+    zeilen.push_back(text.substr(p, e - p - (e > p && text[e - 1] == '\r')));
+    p = e + 1;
   }
   rest = p;
   return zeilen;
@@ -291,6 +292,8 @@ void TE2e::SetUp() {
   fs::create_directory(FOrdner / "bin");
   fs::copy_file(vorlage, ProgrammDatei());
   fs::permissions(ProgrammDatei(), fs::perms::owner_all, fs::perm_options::add);
+  // The user's folders lie in the test's folder: a run never touches ours.
+  FUmgebung = {{"HOME", (FOrdner / "heim").string()}, {"XDG_CONFIG_HOME", ""}, {"XDG_STATE_HOME", ""}};
 }
 
 void TE2e::TearDown() {
@@ -350,6 +353,8 @@ TLauf TE2e::Starte(const std::vector<std::string>& argumente, const std::string&
   start.Befehl.insert(start.Befehl.end(), argumente.begin(), argumente.end());
   start.Ordner = Pfad(ordner);
   start.Eingabe = eingabe;
+  // Wine keeps its prefix in HOME: the Windows program runs in ours.
+  if (!IstWine()) start.Umgebung.insert(start.Umgebung.end(), FUmgebung.begin(), FUmgebung.end());
   TLauf lauf = StarteProzess(start);
   EXPECT_FALSE(lauf.Zeitueberschritten) << "the program did not end in time";
   EXPECT_EQ(lauf.Fehler, "") << "standard error is never written";
@@ -363,12 +368,19 @@ TLauf TE2e::StarteMitTerminal(const std::vector<std::string>& argumente, int zei
   start.Befehl.push_back(ProgrammDatei().string());
   start.Befehl.insert(start.Befehl.end(), argumente.begin(), argumente.end());
   start.Ordner = Pfad(ordner);
+  start.Umgebung = FUmgebung;
   TLauf lauf = ::StarteMitTerminal(start, zeilen, spalten, schritte);
   EXPECT_FALSE(lauf.Zeitueberschritten) << "the program did not end in time";
   return lauf;
 }
 
-std::string TE2e::Kodiere(const std::string& utf8) const { return IstWine() ? Utf8ZuAnsi(utf8) : utf8; }
+std::string TE2e::Kodiere(const std::string& utf8) const {
+  if (IstWine()) return Utf8ZuAnsi(utf8);
+  // Natively lines end with LF.
+  std::string text = utf8;
+  for (size_t p = text.find("\r\n"); p != std::string::npos; p = text.find("\r\n", p)) text.erase(p, 1);
+  return text;
+}
 
 std::string TE2e::Kodiere(const std::u16string& text) const { return Kodiere(Utf16ZuUtf8(text)); }
 
@@ -387,8 +399,8 @@ std::string TE2e::NachKopf(const TLauf& lauf) const {
   return lauf.Ausgabe.substr(rest);
 }
 
-void TE2e::ErwarteNachKopf(const TLauf& lauf, const std::string& erwartet) const {
-  EXPECT_EQ(lauf.ExitCode, 0);
+void TE2e::ErwarteNachKopf(const TLauf& lauf, const std::string& erwartet, int exitCode) const {
+  EXPECT_EQ(lauf.ExitCode, exitCode);
   std::string ist = NachKopf(lauf);
   EXPECT_EQ(ist, Kodiere(erwartet)) << "expected:\n"
                                     << Sichtbar(erwartet) << "\nactual:\n"

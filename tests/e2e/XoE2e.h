@@ -126,7 +126,8 @@ class TE2e : public ::testing::TestWithParam<TVariante> {
   TLauf StarteMitTerminal(const std::vector<std::string>& argumente, int zeilen, int spalten,
                           const std::vector<TTerminalSchritt>& schritte, const std::string& ordner = {}) const;
 
-  // An expected text (UTF-8, or UTF-16) in the bytes the variant writes.
+  // An expected text (UTF-8, or UTF-16) in the bytes the variant writes:
+  // natively with LF for CR LF.
   std::string Kodiere(const std::string& utf8) const;
   std::string Kodiere(const std::u16string& text) const;
   // Output bytes back to UTF-8.
@@ -137,8 +138,12 @@ class TE2e : public ::testing::TestWithParam<TVariante> {
   // banner line "<program name> V1.20 (...") and a failure added when it
   // is not there.
   std::string NachKopf(const TLauf& lauf) const;
-  // Exit code 0 and the output after the banner block equal to erwartet.
-  void ErwarteNachKopf(const TLauf& lauf, const std::string& erwartet) const;
+  // The exit code and the output after the banner block equal to erwartet.
+  void ErwarteNachKopf(const TLauf& lauf, const std::string& erwartet, int exitCode = 0) const;
+
+  // Set on top of ours for every native run: HOME is the folder "heim" in
+  // the test's folder, and the XDG folders are unset.
+  std::vector<std::pair<std::string, std::string>> FUmgebung;
 
  private:
   std::filesystem::path FOrdner;

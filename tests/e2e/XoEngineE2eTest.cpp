@@ -133,6 +133,7 @@ TEST_P(EngineE2e, UndoOfALongLog) {
     if (zweite && z % abstand == 0) SchreibeDatei("m/c" + nr, nr);
   }
   SchreibeDatei("bin/umbenenner.log", log);
+  Liste("S a\r\nE b\r\n");  // natively a portable copy: its log lies in bin
   TBaum erwartet;
   for (int i = 0; i < dateien; ++i) erwartet["a" + std::to_string(i)] = "Datei: " + std::to_string(i);
 
@@ -160,7 +161,8 @@ TEST_P(EngineE2e, FailedRenameLeavesNamesAndTheOldLogdatei) {
   const TBaum vorher = Schnappschuss("m");
   ErwarteNachKopf(Starte({"m\\*.txt"}), Echo("m\\*.txt", false) + "Umbenennung läuft..." +
                                             Fehlschlag("m\\a_x.txt", "a?.txt") + "\r\n" + Speichere() + "\r\n" +
-                                            Summe(0, 0));
+                                            Summe(0, 0),
+                  1);
   EXPECT_EQ(Schnappschuss("m"), vorher);
   EXPECT_EQ(LiesDatei("bin/umbenenner.log"), alteLog);
 }
@@ -174,7 +176,8 @@ TEST_P(EngineE2e, NewNameWithPathCharacterMovesNothing) {
     Liste("S _x\r\nE " + z + "\r\n");
     ErwarteNachKopf(Starte({"m\\*.txt"}), Echo("m\\*.txt", false) + "Umbenennung läuft..." +
                                               Fehlschlag("m\\a_x.txt", "a" + z + ".txt") + "\r\n" + Speichere() +
-                                              "\r\n" + Summe(0, 0));
+                                              "\r\n" + Summe(0, 0),
+                    1);
     EXPECT_EQ(Schnappschuss("m"), vorher);
     EXPECT_FALSE(Existiert("bin/umbenenner.log"));
   }
@@ -213,7 +216,8 @@ TEST_P(EngineE2e, EscStopsTheRunAndTheLogdateiIsSaved) {
   Liste("S _x\r\nE _y\r\nS fail\r\nE ?\r\n");
 
   TLauf lauf = StarteMitTerminal({"m\\*", "/V"}, 25, 200, {{"(Taste)...", 0, "x\x1b"}});
-  EXPECT_EQ(lauf.ExitCode, 0);
+  // The failed rename outweighs the stop.
+  EXPECT_EQ(lauf.ExitCode, 1);
   std::string ausgabe = Ersetze(lauf.Ausgabe, "\r\r\n", "\r\n");
   EXPECT_NE(ausgabe.find(Speichere() + "\r\nEs wurde durch den Benutzer abgebrochen!\r\n"), std::string::npos)
       << Sichtbar(ausgabe);

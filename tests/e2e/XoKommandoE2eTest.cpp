@@ -23,17 +23,16 @@ class KommandoE2e : public TE2e {
         "Indatei     =  Zu verändernder Datei-, Ordnername oder Wildcards (*?).\r\n"
         "/E          =  In diese Datei werden alle umbenannten Datei- und Ordnernamen\r\n"
         "               gespeichert. Standardmäßig wird die Datei \"{LOG}\"\r\n"
-        "               im Programmordner angelegt.\r\n"
+        "               {LOGORT}\r\n"
         "/G          =  Groß-/Kleinschreibung beachten.\r\n"
         "/L          =  In dieser Datei stehen die vorzunehmenden Ersetzungen:\r\n"
         "               Suchstring mit \"S ...\", Ersetzungsstring mit \"E ...\".\r\n"
         "               Standardmäßig wird die Listendatei \"{LIST}\" im\r\n"
-        "               Programmordner geladen.\r\n"
+        "               {LISTORT}\r\n"
         "               Ein Anführungszeichen (\") am Anfang oder Ende im \"S\"-String\r\n"
         "               bedeutet Anfang oder Ende des Namens.\r\n"
         "/R          =  Setzt den letzten Ersetzungsdurchgang zurück aus der Datei\r\n"
-        "               \"{LOG}\" im Programmordner. Mit /E: kann eine andere\r\n"
-        "               Datei angegeben werden.\r\n"
+        "{RUECK}"
         "/V          =  Es werden auch Unterordner durchsucht.\r\n"
         "/D oder /O  =  /D wandelt nur Datei- und /O nur Ordnernamen um. Wird keiner der\r\n"
         "               Parameter angegeben, werden Datei- und Ordnernamen umgewandelt.\r\n"
@@ -45,9 +44,28 @@ class KommandoE2e : public TE2e {
         "Beispiel4: {P} /R /E:Umbenannt.txt\r\n"
         "\r\n";
     std::string basis = ProgrammName().substr(0, ProgrammName().find('.'));
+    // Natively, without a list beside the program, the files lie in the
+    // user's folders, and the help names them.
+    const bool ordner = Nutzerordner();
+    text = Ersetze(text, "{LOGORT}", ordner ? "im Ordner \"~/.local/state/umbenenner\" angelegt." : "im Programmordner angelegt.");
+    text = Ersetze(text, "{LISTORT}", ordner ? "Ordner \"~/.config/umbenenner\" geladen." : "Programmordner geladen.");
+    text = Ersetze(text, "{RUECK}",
+                   ordner ? "               \"{LOG}\" im Ordner \"~/.local/state/umbenenner\".\r\n"
+                            "               Mit /E: kann eine andere Datei angegeben werden.\r\n"
+                          : "               \"{LOG}\" im Programmordner. Mit /E: kann eine andere\r\n"
+                            "               Datei angegeben werden.\r\n");
     text = Ersetze(text, "{LOG}", log.empty() ? basis + ".log" : log);
     text = Ersetze(text, "{LIST}", liste.empty() ? basis + ".dat" : liste);
     return Ersetze(text, "{P}", ProgrammName());
+  }
+
+  bool Nutzerordner() const { return !IstWine() && !Existiert("bin/umbenenner.dat"); }
+  // The default list and log file.
+  std::string Liste() const {
+    return WinPfad(Nutzerordner() ? "heim\\.config\\umbenenner\\umbenenner.dat" : "bin\\umbenenner.dat");
+  }
+  std::string Log() const {
+    return WinPfad(Nutzerordner() ? "heim\\.local\\state\\umbenenner\\umbenenner.log" : "bin\\umbenenner.log");
   }
 
   // The output after the banner begins with erwartet (what follows belongs
@@ -81,14 +99,21 @@ TEST_P(KommandoE2e, RefusalsWithTheHelpFirst) {
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.Meldung);
-    ErwarteNachKopf(Starte(f.Argumente), Hilfe() + f.Meldung + "\r\n");
+    // Natively two file arguments are what the shell made of a wildcard.
+    if (!IstWine() && f.Argumente.size() == 2 && f.Argumente[0] == "a")
+      ErwarteNachKopf(Starte(f.Argumente),
+                      "Es wurden 2 Dateien angegeben: Die Shell hat wohl Wildcards durch passende Dateinamen ersetzt.\r\n"
+                      "Wildcards gehören in Anführungszeichen, zum Beispiel: umbenenner '*'\r\n",
+                      2);
+    else
+      ErwarteNachKopf(Starte(f.Argumente), Hilfe() + f.Meldung + "\r\n", 2);
   }
 }
 
 // Switches processed before the faulty one show in the help.
 TEST_P(KommandoE2e, HelpNamesTheFilesGivenBeforeAnUnknownSwitch) {
   ErwarteNachKopf(Starte({"/L:liste2.dat", "/E:c:\\x\\prot.log", "/X"}),
-                  Hilfe("prot.log", "liste2.dat") + "Der Parameter \"/X\" existiert nicht!\r\n");
+                  Hilfe("prot.log", "liste2.dat") + "Der Parameter \"/X\" existiert nicht!\r\n", 2);
 }
 
 TEST_P(KommandoE2e, MissingFilesDrivesAndFolders) {
@@ -97,16 +122,19 @@ TEST_P(KommandoE2e, MissingFilesDrivesAndFolders) {
     std::vector<std::string> Argumente;
     std::string Meldung;
   } faelle[] = {
-      {{"/R"}, "Die Logdatei \"" + WinPfad("bin\\umbenenner.log") + "\" existiert nicht!"},
+      {{"/R"}, "Die Logdatei \"" + Log() + "\" existiert nicht!"},
       {{"/R", "/E:fehlt.log"}, "Die Logdatei \"fehlt.log\" existiert nicht!"},
-      {{"*.mp3"}, "Die Listendatei \"" + WinPfad("bin\\umbenenner.dat") + "\" existiert nicht!"},
+      {{"*.mp3"}, "Die Listendatei \"" + Liste() + "\" existiert nicht!" +
+                      (Nutzerordner() ? "\r\nDie Listendatei gehört in den Ordner ~/.config/umbenenner (oder "
+                                        "/L:Listendatei angeben)."
+                                      : "")},
       {{"*.mp3", "/L:fehlt.dat"}, "Die Listendatei \"fehlt.dat\" existiert nicht!"},
       {{"q:\\Musik\\*.mp3", "/L:liste.dat"}, "Das Laufwerk Q: ist nicht betriebsbereit!"},
       {{"fehlt\\*.mp3", "/L:liste.dat"}, "Der Ordner \"" + WinPfad("fehlt\\") + "\" existiert nicht!"},
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.Meldung);
-    ErwarteNachKopf(Starte(f.Argumente), f.Meldung + "\r\n");
+    ErwarteNachKopf(Starte(f.Argumente), f.Meldung + "\r\n", 1);
   }
 }
 
@@ -115,11 +143,13 @@ TEST_P(KommandoE2e, MissingFilesDrivesAndFolders) {
 TEST_P(KommandoE2e, AValidCommandLineRuns) {
   SchreibeDatei("liste.dat", "S a\r\nE b\r\n");
   LegeOrdnerAn("Musik");
-  std::string log = WinPfad("bin\\umbenenner.log");
-  std::string lauf = "Umbenennung läuft...\r\n"
-                     "Speichere Logdatei \"" + log + "\"...OK.\r\n"
-                     "\r\n"
-                     "Umbenannte Dateien: 0  |  Umbenannte Ordner: 0\r\n";
+  std::string log = Log();
+  auto lauf = [&] {
+    return "Umbenennung läuft...\r\n"
+           "Speichere Logdatei \"" + Log() + "\"...OK.\r\n"
+           "\r\n"
+           "Umbenannte Dateien: 0  |  Umbenannte Ordner: 0\r\n";
+  };
   ErwarteNachKopf(Starte({"Musik\\*.mp3", "/v", "/G", "/d", "/L:liste.dat"}),
                   "Indatei: \"" + WinPfad("Musik\\*.mp3") + "\"\r\n"
                   "Umbenennen: Nur Dateien\r\n"
@@ -127,8 +157,9 @@ TEST_P(KommandoE2e, AValidCommandLineRuns) {
                   "Unterverzeichnisse: Ja\r\n"
                   "Listendatei: \"liste.dat\"\r\n"
                   "Logdatei: \"" + log + "\"\r\n"
-                  "\r\n" + lauf);
+                  "\r\n" + lauf());
   SchreibeDatei("bin/umbenenner.dat", "S a\r\nE b\r\n");
+  log = Log();
   ErwarteNachKopf(Starte({"..\\Musik", "/O"}, "bin"),
                   "Indatei: \"" + WinPfad("Musik\\*.*") + "\"\r\n"
                   "Umbenennen: Nur Ordner\r\n"
@@ -136,7 +167,7 @@ TEST_P(KommandoE2e, AValidCommandLineRuns) {
                   "Unterverzeichnisse: Nein\r\n"
                   "Listendatei: \"" + WinPfad("bin\\umbenenner.dat") + "\"\r\n"
                   "Logdatei: \"" + log + "\"\r\n"
-                  "\r\n" + lauf);
+                  "\r\n" + lauf());
 }
 
 // In undo mode the echo names only the mode and the log file.
@@ -166,12 +197,12 @@ TEST_P(KommandoE2e, HelpPagesOnATerminal) {
     std::vector<TTerminalSchritt> schritte;
     if (!f.VorDerPause.empty()) schritte.push_back({pause, 0, " "});
     TLauf lauf = StarteMitTerminal(f.Argumente, f.Zeilen, 80, schritte);
-    // The terminal shows every line end as CR CR LF.
-    lauf.Ausgabe = Ersetze(lauf.Ausgabe, "\r\r\n", "\r\n");
+    // The terminal shows every line end as CR LF.
+    lauf.Ausgabe = Ersetze(lauf.Ausgabe, "\r\n", "\n");
     std::string erwartet = Hilfe();
     if (!f.VorDerPause.empty()) erwartet = Ersetze(erwartet, "\r\n" + f.VorDerPause, "\r\n" + pause + "\r\n" + f.VorDerPause);
     if (f.Argumente.empty()) erwartet = "\a" + erwartet;
-    ErwarteNachKopf(lauf, erwartet + f.Nachher);
+    ErwarteNachKopf(lauf, erwartet + f.Nachher, f.Argumente.empty() ? 2 : 0);
   }
 }
 

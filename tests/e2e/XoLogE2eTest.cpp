@@ -105,6 +105,8 @@ pid_t StarteNebenher(std::vector<std::string> befehl, const fs::path& ordner, co
 
 class LogE2e : public TE2e {
  protected:
+  // The line end of redirected output.
+  std::string Nl() const { return IstWine() ? "\r\n" : "\n"; }
   std::vector<std::string> Befehl(const std::vector<std::string>& argumente) const {
     std::vector<std::string> befehl;
     if (IstWine()) befehl.push_back("wine");
@@ -205,6 +207,7 @@ TEST_P(LogE2e, OwnLogInAnotherForm) {
   fs::create_directory_symlink(Pfad("bin"), Pfad("zum-bin"));
   SchreibeDatei("bin/umbenenner.log", LogBytes({"Z:\\alt\\x\tZ:\\alt\\y"}));
   SchreibeDatei("bin/alt.log", "x");
+  SchreibeDatei("bin/umbenenner.dat", "S a\r\nE b\r\n");  // natively a portable copy: its log lies in bin
   SchreibeDatei("liste.dat", "S umbenenner\r\nE xx\r\nS alt\r\nE neu\r\n");
   TLauf durchLink = Starte({WinPfad("zum-bin\\*.log"), "/L:" + WinPfad("liste.dat")});
   EXPECT_NE(AlsUtf8(durchLink.Ausgabe).find("Umbenannte Dateien: 1 "), std::string::npos)
@@ -238,8 +241,8 @@ TEST_P(LogE2e, FullFileSystem) {
   const TBaum vorher = Schnappschuss("voll/m");
   TLauf lauf = Starte({WinPfad("voll\\m\\*.*"), "/L:" + WinPfad("liste.dat"), "/E:" + WinPfad("voll\\r.log")});
   std::string ausgabe = AlsUtf8(lauf.Ausgabe);
-  EXPECT_NE(ausgabe.find("Speichere Logdatei \"" + WinPfad("voll\\r.log") + "\"...Fehler!\r\nDie Logdatei \"" +
-                         WinPfad("voll\\r.log") + "\" konnte nicht erstellt werden!\r\n"),
+  EXPECT_NE(ausgabe.find("Speichere Logdatei \"" + WinPfad("voll\\r.log") + "\"...Fehler!" + Nl() + "Die Logdatei \"" +
+                         WinPfad("voll\\r.log") + "\" konnte nicht erstellt werden!" + Nl()),
             std::string::npos)
       << ausgabe;
   TBaum danach = Schnappschuss("voll/m");
@@ -273,7 +276,7 @@ TEST_P(LogE2e, TwoRunsOnOneLog) {
     ASSERT_TRUE(erster.WarteAuf("(Taste)...")) << erster.Ausgabe;
     const std::string log = LiesDatei("r.log");
     TLauf zweiter = Starte(Umbenennen("n\\*.*", "r.log"));
-    EXPECT_NE(AlsUtf8(zweiter.Ausgabe).find("...Fehler!\r\nDie Logdatei \"" + WinPfad("r.log") +
+    EXPECT_NE(AlsUtf8(zweiter.Ausgabe).find("...Fehler!" + Nl() + "Die Logdatei \"" + WinPfad("r.log") +
                                             "\" konnte nicht erstellt werden!"),
               std::string::npos)
         << AlsUtf8(zweiter.Ausgabe);
@@ -313,12 +316,12 @@ TEST_P(LogE2e, TwoRunsAtTheSameTime) {
   if (laeuft) waitpid(erster, &status, 0);
   std::string ausgabe = LiesDatei("erster.txt");
   if (!laeuft) GTEST_SKIP() << "the first run ended before the second was under way";
-  EXPECT_NE(AlsUtf8(zweiter.Ausgabe).find("...Fehler!\r\nDie Logdatei \"" + WinPfad("r.log") +
+  EXPECT_NE(AlsUtf8(zweiter.Ausgabe).find("...Fehler!" + Nl() + "Die Logdatei \"" + WinPfad("r.log") +
                                           "\" konnte nicht erstellt werden!"),
             std::string::npos)
       << AlsUtf8(zweiter.Ausgabe);
   EXPECT_EQ(Schnappschuss("n"), n);
-  EXPECT_NE(AlsUtf8(ausgabe).find("...OK.\r\n"), std::string::npos) << AlsUtf8(ausgabe);
+  EXPECT_NE(AlsUtf8(ausgabe).find("...OK." + Nl()), std::string::npos) << AlsUtf8(ausgabe);
   std::string log = LiesDatei("r.log");
   size_t zeilen = 0, fremde = 0;
   for (size_t p = 0; (p = log.find(Utf16Le("\r\n"), p)) != std::string::npos; p += 4) ++zeilen;

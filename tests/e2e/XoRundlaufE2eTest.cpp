@@ -50,6 +50,11 @@ void SchreibeBytes(const fs::path& pfad, const std::string& bytes) {
 
 class RundlaufE2e : public TE2e {
  protected:
+  // An entry reported as not renamed (under Wine: a link, a name it cannot
+  // show) makes the run a failure; else it did what it was asked.
+  int ExitCodeNach(const TLauf& lauf) const {
+    return AlsUtf8(lauf.Ausgabe).find("konnte nicht") != std::string::npos ? 1 : 0;
+  }
   struct TRunde {
     TBaumBild Vorher;
     std::vector<std::string> Argumente;
@@ -161,7 +166,7 @@ TEST_P(RundlaufE2e, RandomTreeAndListComeBackWithUndo) {
     TRunde runde = Vorbereiten(seed, 60, false);
     SCOPED_TRACE(runde.Liste);
     TLauf lauf = Starte(runde.Argumente);
-    EXPECT_EQ(lauf.ExitCode, 0);
+    EXPECT_EQ(lauf.ExitCode, ExitCodeNach(lauf));
     if (Bild() != runde.Vorher) ++umbenannt;
     Zurueck(runde, AlsUtf8(lauf.Ausgabe));
     if (HasFailure()) break;
@@ -181,7 +186,7 @@ TEST_P(RundlaufE2e, RandomTreeWithLinksComesBackWithUndo) {
     TRunde runde = Vorbereiten(seed, 60, seed % 2 == 0, 8);
     SCOPED_TRACE(runde.Liste);
     TLauf lauf = Starte(runde.Argumente);
-    EXPECT_EQ(lauf.ExitCode, 0);
+    EXPECT_EQ(lauf.ExitCode, ExitCodeNach(lauf));
     std::set<std::string> neuePfade;
     if (Existiert("r.log")) {
       std::u16string text;
@@ -250,7 +255,7 @@ TEST_P(RundlaufE2e, LinksWithV) {
   TBaumBild vorher = BaumBild(Pfad(), !IstWine());
   TLauf lauf = Starte({WinPfad("baum\\*.*"), "/V", "/L:" + WinPfad("liste.dat"), "/E:" + WinPfad("r.log")});
   std::string ausgabe = AlsUtf8(lauf.Ausgabe);
-  EXPECT_EQ(lauf.ExitCode, 0);
+  EXPECT_EQ(lauf.ExitCode, ExitCodeNach(lauf));
   EXPECT_TRUE(Existiert("draussen-z/b-2.txt")) << ausgabe;  // not entered through the link
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Pfad(IstWine() ? "baum/hin-aus" : "baum/hin_aus")))) << ausgabe;
   EXPECT_NE(ausgabe.find(IstWine() ? "Umbenannte Dateien: 1  |  Umbenannte Ordner: 0"
@@ -267,8 +272,7 @@ TEST_P(RundlaufE2e, LinksWithV) {
 }
 
 // Standard output a pipe whose reader goes away: before the program starts,
-// or once the walk has begun. The program ends by itself with exit code 0
-// (no SIGPIPE), and whatever it renamed is on record for /R.
+// or once the walk has begun. The program ends by itself (no SIGPIPE), and whatever it renamed is on record for /R.
 TEST_P(RundlaufE2e, ReaderOfTheOutputGoesAway) {
   if (IstWine()) GTEST_SKIP() << "the pipe is handed to the native program only";
   for (std::string bisText : {"", "Umbenennung"}) {
@@ -298,7 +302,10 @@ TEST_P(RundlaufE2e, ReaderOfTheOutputGoesAway) {
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    // Output that cannot be written is a failure; what follows the progress
+    // text may all fit the pipe before its reader goes.
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    EXPECT_TRUE(code == 1 || (code == 0 && !bisText.empty())) << "status " << status;
     // Without a reader the banner fails and nothing is renamed; with one
     // that reads the progress text the walk runs.
     EXPECT_EQ(Bild() == runde.Vorher, bisText.empty());

@@ -72,7 +72,12 @@ TLauf Starte(std::vector<std::string> befehl) {
 }
 
 THilfe LiesHilfe() {
-  TLauf lauf = Starte({XO_NATIVE_EXE, "/H"});
+  // The help of an installed program, whose files lie in the user's folders
+  // as the page says.
+  TStart start;
+  start.Befehl = {XO_NATIVE_EXE, "/H"};
+  start.Umgebung = {{"HOME", "/home/anna"}, {"XDG_CONFIG_HOME", ""}, {"XDG_STATE_HOME", ""}};
+  TLauf lauf = StarteProzess(start);
   EXPECT_EQ(lauf.ExitCode, 0);
   THilfe hilfe;
   for (const auto& z : Zeilen(lauf.Ausgabe)) {

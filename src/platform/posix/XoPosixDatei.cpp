@@ -604,6 +604,22 @@ class TPosixDatei : public TDateiSystem {
   bool IsAttributeLoeschenVorMove() override { return false; }
   bool IsNamenGenau() override { return true; }
 
+  // mkdir with mode 0700 from the top down; a folder that is there stays as
+  // it is, its rights included.
+  TErgebnis ErstelleEigenenOrdner(std::u16string_view pfad) override {
+    std::string nativ;
+    if (uint32_t code = Nativ(pfad, nativ)) return Fehlschlag(code);
+    for (size_t p = nativ.find('/', 1);; p = nativ.find('/', p + 1)) {
+      std::string teil = nativ.substr(0, p);
+      if (mkdir(teil.c_str(), 0700) != 0 && errno != EEXIST) return Fehlschlag(WinCode(errno));
+      if (p == std::string::npos) break;
+    }
+    struct stat st;
+    if (stat(nativ.c_str(), &st) != 0) return Fehlschlag(WinCode(errno));
+    if (!S_ISDIR(st.st_mode)) return Fehlschlag(WinFehler::DirectoryName);
+    return {};
+  }
+
  private:
   // The native path of a Windows path, expanded first as Windows does; 0 or
   // the error code.

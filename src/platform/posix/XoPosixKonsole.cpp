@@ -43,8 +43,10 @@ class TPosixKonsole : public TKonsolenSystem {
     return {};
   }
 
+  // Lines end as the host's lines do: CR LF becomes LF, a lone CR stays.
   TErgebnis WriteAusgabe(std::u16string_view text) override {
     std::string bytes = U16ToUtf8(text);
+    for (size_t p = bytes.find("\r\n"); p != std::string::npos; p = bytes.find("\r\n", p)) bytes.erase(p, 1);
     std::string_view rest = bytes;
     while (!rest.empty()) {
       ssize_t n = PosixAufrufe.Write(STDOUT_FILENO, rest.data(), rest.size());

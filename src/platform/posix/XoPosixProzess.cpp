@@ -2,11 +2,13 @@
 // text rules of its locale, with ICU for the Windows code pages.
 #include <langinfo.h>
 #include <locale.h>
+#include <pwd.h>
 #include <unistd.h>
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -74,6 +76,18 @@ std::u16string DecodeCp(uint32_t codepage, std::string_view bytes) {
   return aus;
 }
 
+std::string Absolut(const char* variable) {
+  const char* wert = std::getenv(variable);
+  return wert && wert[0] == '/' ? wert : "";
+}
+
+// "Z:\\home\\anna\\" as "Z:\\home\\anna"; the root keeps its "\\".
+std::u16string OhneSchraegstrich(std::u16string pfad) {
+  while (pfad.size() > 3 && pfad.back() == u'\\') pfad.pop_back();
+  if (pfad.size() == 3 && pfad.back() == u'\\') pfad.pop_back();
+  return pfad;
+}
+
 class TPosixProzess : public TProzessSystem {
  public:
   TArgumente Argumente;
@@ -114,6 +128,24 @@ class TPosixProzess : public TProzessSystem {
     }
     freelocale(ort);
     return namen;
+  }
+
+  // The folders as the XDG base directories say: a variable that is unset,
+  // empty or not absolute counts as unset.
+  TUmgebung GetUmgebung() override {
+    TUmgebung u;
+    u.Nativ = true;
+    u.Wurzel = PfadAusNativ("/");
+    if (!u.Wurzel.empty() && u.Wurzel.back() == u'\\') u.Wurzel.pop_back();
+    std::string heim = Absolut("HOME");
+    if (heim.empty())
+      if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') heim = pw->pw_dir;
+    if (heim.empty()) heim = "/";
+    std::string konfig = Absolut("XDG_CONFIG_HOME"), zustand = Absolut("XDG_STATE_HOME");
+    u.Heim = OhneSchraegstrich(PfadAusNativ(heim));
+    u.Konfig = konfig.empty() ? u.Heim + u"\\.config" : OhneSchraegstrich(PfadAusNativ(konfig));
+    u.Zustand = zustand.empty() ? u.Heim + u"\\.local\\state" : OhneSchraegstrich(PfadAusNativ(zustand));
+    return u;
   }
 
   void UpperCase(std::u16string& text) override {

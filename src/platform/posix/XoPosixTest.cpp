@@ -341,14 +341,15 @@ TEST_F(PosixTest, ConsoleOnAPipe) {
     modus = Konsole.GetKonsolenModus(TKanal::Ausgabe).Fehler();
     setzen = Konsole.SetKonsolenModus(TKanal::Ausgabe, 1).Fehler();
     Konsole.Beep();  // no terminal, no bell
-    schreiben = Konsole.WriteAusgabe(u"\u00e4\u20ac\r\n\xD800!");
+    schreiben = Konsole.WriteAusgabe(u"\u00e4\u20ac\r\n\xD800!\r\r\n\rx");
   }
   // No console, as a redirected handle is none on Windows.
   EXPECT_EQ(info, WinFehler::InvalidHandle);
   EXPECT_EQ(modus, WinFehler::InvalidHandle);
   EXPECT_EQ(setzen, WinFehler::InvalidHandle);
   EXPECT_TRUE(schreiben);
-  EXPECT_EQ(rohr.LiesAlles(), "\xC3\xA4\xE2\x82\xAC\r\n\xEF\xBF\xBD!");
+  // Lines end with LF, as the host's do; a lone CR stays.
+  EXPECT_EQ(rohr.LiesAlles(), "\xC3\xA4\xE2\x82\xAC\n\xEF\xBF\xBD!\r\n\rx");
 }
 
 TEST_F(PosixTest, WriteToAClosedPipeIsAnError) {
