@@ -10,6 +10,7 @@
 #include "rename/XoLogdatei.h"
 #include "rename/XoRename.h"
 #include "rename/XoScan.h"
+#include "rename/XoTestlauf.h"
 #include "rename/XoUndo.h"
 #include "replace/XoListendatei.h"
 #include "replace/XoNeuerName.h"
@@ -88,10 +89,13 @@ TZaehler RunUmbenennung(TDateiSystem& fs, const TEinstellungen& e) {
       return zaehler;
     }
     // Where a replace or a read depends on the flags (Windows); a POSIX log's
-    // mode never stands in the way, and stays as it is.
-    if (fs.IsAttributeLoeschenVorMove()) (void)fs.SetAttribute(e.Logdatei, 0);
-    LoeseSeitendateiAuf(fs, e.Logdatei);
-    if (e.Ruecksetzen) {
+    // mode never stands in the way, and stays as it is. A preview touches
+    // neither the log nor a side file.
+    if (!e.Testlauf && fs.IsAttributeLoeschenVorMove()) (void)fs.SetAttribute(e.Logdatei, 0);
+    if (!e.Testlauf) LoeseSeitendateiAuf(fs, e.Logdatei);
+    if (e.Testlauf) {
+      RunTestlauf(fs, e, std::move(ersetzListe), zaehler);
+    } else if (e.Ruecksetzen) {
       RunUndo(fs, e, zaehler);
     } else {
       TNamensBauer bauer(std::move(ersetzListe), e.GrossKlein);

@@ -4,6 +4,7 @@
 #include "platform/XoPlatform.h"
 #include "replace/XoTextDatei.h"
 #include "rename/XoRename.h"
+#include "rename/XoTestlauf.h"
 #include "system/XoHilfen.h"
 
 namespace {
@@ -13,11 +14,13 @@ void MeldeLogdatei(const char16_t* meldung, std::u16string_view logdatei) {
   KonsoleWriteLn(Format(meldung, {logdatei}));
 }
 
-void MeldeFehlschlag(const TLogPfade& p) {
+void MeldeFehlschlag(const TLogPfade& p, bool testlauf) {
+  const std::u16string meldung = Format(u"Die Datei \"%s\" konnte nicht in \"%s\" rückumbenannt werden, (Taste)...",
+                                        {p.Neu, ExtractFileName(p.Alt)});
+  if (testlauf) return ZeigeTestlaufMeldung(meldung);
   MessageBeep();
   KonsoleWriteLn();
-  KonsoleWrite(Format(u"Die Datei \"%s\" konnte nicht in \"%s\" rückumbenannt werden, (Taste)...",
-                      {p.Neu, ExtractFileName(p.Alt)}));
+  KonsoleWrite(meldung);
   WaitTaste();
 }
 
@@ -32,20 +35,21 @@ void Zaehle(TZaehler& zaehler, int64_t attribute) {
 
 // Moves the entry of one log line from its new path back to its old one,
 // exactly as the log holds them.
-void UndoZeile(TDateiSystem& fs, TZaehler& zaehler, std::u16string_view zeile) {
+void UndoZeile(TDateiSystem& fs, TZaehler& zaehler, std::u16string_view zeile, bool testlauf) {
   const TLogPfade p = TeileUndoZeile(fs, zeile);
   if (p.Neu.empty() || p.Alt.empty() || p.Neu == p.Alt) return;
   int64_t attribute = LiesAttribute(fs, p.Neu);
   LoescheAttribute(fs, p.Neu, attribute);
   TErgebnis move = VerschiebeEintrag(fs, p.Neu, p.Alt);
   if (move) {
+    if (testlauf) ZeigeTestlaufZeile(p.Neu, ExtractFileName(p.Alt));
     Zaehle(zaehler, attribute);
     SetzeAttributeZurueck(fs, p.Alt, attribute);
   } else {
     SetzeAttributeZurueck(fs, p.Neu, attribute);
-    ++zaehler.Fehlgeschlagen;
+    if (!testlauf) ++zaehler.Fehlgeschlagen;
     zaehler.LetzterFehler = move.Fehler();
-    MeldeFehlschlag(p);
+    MeldeFehlschlag(p, testlauf);
   }
 }
 }  // namespace
@@ -67,13 +71,13 @@ TLogPfade TeileUndoZeile(TDateiSystem& fs, std::u16string_view zeile) {
   return {std::u16string(alt), std::u16string(neu)};
 }
 
-void UndoUmbenennung(TDateiSystem& fs, std::u16string_view logdatei, TZaehler& zaehler) {
+void UndoUmbenennung(TDateiSystem& fs, std::u16string_view logdatei, TZaehler& zaehler, bool testlauf) {
   try {
     // A rename run that holds the log is still writing it.
     if (fs.IsDateiGehalten(logdatei).Oder(false)) throw EInOutError(WinFehler::SharingViolation);
     // The log is read while the walk goes on; a read that fails on the way
     // stops it with the same message, the lines walked till then undone.
-    auto zeile = [&](std::u16string_view z) { UndoZeile(fs, zaehler, z); };
+    auto zeile = [&](std::u16string_view z) { UndoZeile(fs, zaehler, z, testlauf); };
     if (LiesZeilenVonHinten(fs, logdatei, zeile) == 0) MeldeLogdatei(u"Die Logdatei \"%s\" ist leer!", logdatei);
   } catch (const std::exception&) {
     ++zaehler.Fehlgeschlagen;
