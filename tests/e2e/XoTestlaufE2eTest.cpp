@@ -37,7 +37,37 @@ std::vector<std::string> Teile(const std::string& text, const std::string& trenn
   }
 }
 
-std::string Name(const std::string& pfad) { return pfad.substr(pfad.find_last_of("\\:") + 1); }
+// Under Wine the output is in the ANSI code page, where a character outside
+// it is "?" (one outside the BMP "??") or a look-alike ("Ω" is "O"). The
+// expected line is made with "?" for each such character: there a run of
+// "?" stands for one character or more of the output.
+size_t Zeichenlaenge(unsigned char c) { return c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4; }
+
+bool IstAehnlich(const std::string& ist, size_t i, const std::string& soll, size_t j) {
+  if (j == soll.size()) return i == ist.size();
+  if (i == ist.size()) return false;
+  if (soll[j] == '?') {
+    size_t weiter = soll.find_first_not_of('?', j);
+    if (weiter == std::string::npos) weiter = soll.size();
+    for (size_t k = i + Zeichenlaenge(ist[i]); k <= ist.size(); k += k < ist.size() ? Zeichenlaenge(ist[k]) : 1)
+      if (IstAehnlich(ist, k, soll, weiter)) return true;
+    return false;
+  }
+  const size_t n = Zeichenlaenge(soll[j]);
+  return ist.compare(i, n, soll, j, n) == 0 && IstAehnlich(ist, i + n, soll, j + n);
+}
+
+bool IstAehnlich(const std::string& ist, const std::string& soll) { return IstAehnlich(ist, 0, soll, 0); }
+
+// Empty when alike, else the first lines that differ.
+std::string Unterschied(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  for (size_t i = 0; i < std::max(a.size(), b.size()); ++i)
+    if (i >= a.size() || i >= b.size() || !IstAehnlich(a[i], b[i]))
+      return "line " + std::to_string(i) + ":\n  " + (i < a.size() ? a[i] : "-") + "\n  " + (i < b.size() ? b[i] : "-");
+  return {};
+}
+
+std::u16string Name16(const std::u16string& pfad) { return pfad.substr(pfad.find_last_of(u"\\:") + 1); }
 
 // What a run or a preview printed between its progress text and its summary.
 struct TAusgabe {
@@ -87,14 +117,13 @@ class TestlaufE2e : public TE2e {
     std::u16string text;
     for (size_t i = 2; i + 1 < bytes.size(); i += 2)
       text += char16_t(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
-    for (const auto& z : Teile(Utf16ZuUtf8(text), "\r\n")) {
-      if (z.empty()) continue;
-      std::string alt = z.substr(0, z.find('\t')), neu = z.substr(z.find('\t') + 1);
-      zeilen.push_back(undo ? "\"" + neu + "\" -> \"" + Name(alt) + "\"" : "\"" + alt + "\" -> \"" + Name(neu) + "\"");
+    for (size_t p = 0, e; (e = text.find(u"\r\n", p)) != std::u16string::npos; p = e + 2) {
+      const std::u16string z = text.substr(p, e - p);
+      std::u16string alt = z.substr(0, z.find(u'\t')), neu = z.substr(z.find(u'\t') + 1);
+      if (undo) std::swap(alt, neu);
+      zeilen.push_back(AlsUtf8(Kodiere(u"\"" + alt + u"\" -> \"" + Name16(neu) + u"\"")));
     }
     if (undo) std::reverse(zeilen.begin(), zeilen.end());
-    // Under Wine the output is in the ANSI code page.
-    for (auto& z : zeilen) z = AlsUtf8(Kodiere(z));
     return zeilen;
   }
 
@@ -115,7 +144,10 @@ class TestlaufE2e : public TE2e {
     TLauf lauf = Starte(argumente);
     TAusgabe r = Lies(lauf, "Umbenannte ");
     std::vector<std::string> log = LogAlsZeilen(false);
-    EXPECT_EQ(v.Zeilen, log) << wozu << "\n" << AlsUtf8(vorschau.Ausgabe);
+    if (IstWine())
+      EXPECT_EQ(Unterschied(v.Zeilen, log), "") << wozu;
+    else
+      EXPECT_EQ(v.Zeilen, log) << wozu << "\n" << AlsUtf8(vorschau.Ausgabe);
     EXPECT_EQ(v.Zahlen, r.Zahlen) << wozu;
     EXPECT_EQ(v.Meldungen, r.Meldungen) << wozu;
     if (log.empty()) return;
@@ -129,7 +161,10 @@ class TestlaufE2e : public TE2e {
     TAusgabe uv = Lies(undoVorschau, "Zurückzusetzende ");
     TLauf undo = Starte({"/R", "/E:" + WinPfad("r.log")});
     TAusgabe u = Lies(undo, "Rückumbenannte ");
-    EXPECT_EQ(uv.Zeilen, LogAlsZeilen(true)) << wozu << "\n" << AlsUtf8(undoVorschau.Ausgabe);
+    if (IstWine())
+      EXPECT_EQ(Unterschied(uv.Zeilen, LogAlsZeilen(true)), "") << wozu;
+    else
+      EXPECT_EQ(uv.Zeilen, LogAlsZeilen(true)) << wozu << "\n" << AlsUtf8(undoVorschau.Ausgabe);
     EXPECT_EQ(uv.Zahlen, u.Zahlen) << wozu;
     EXPECT_EQ(uv.Meldungen, u.Meldungen) << wozu;
     EXPECT_EQ(BaumUnterschiede(vorher, Bild()), "") << wozu;
