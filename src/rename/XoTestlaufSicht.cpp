@@ -120,8 +120,9 @@ bool TTestlaufSicht::CanOpen(std::u16string_view pfad) {
   return Echt(pfad, echt) && DateiZiel.CanOpen(echt);
 }
 
-void TTestlaufSicht::Vergiss() {
+void TTestlaufSicht::Vergiss(std::u16string_view ausser) {
   for (const auto& k : FMitDateien) {
+    if (k == ausser) continue;
     auto rec = FOrdner.find(k);
     if (rec == FOrdner.end()) continue;
     TOrdner& o = rec->second;
@@ -130,15 +131,15 @@ void TTestlaufSicht::Vergiss() {
     std::erase_if(o.NeuReihe, [&](const std::u16string& n) { return !o.Neu.count(n); });
     if (o.Weg.empty() && o.Neu.empty()) FOrdner.erase(rec);
   }
-  FMitDateien.clear();
+  std::erase_if(FMitDateien, [&](const std::u16string& k) { return k != ausser; });
 }
 
 TErgebnis TTestlaufSicht::ListEintraege(std::u16string_view suchpfad, const TNimm& nimm) {
-  Vergiss();
   const size_t anfang = NamensAnfang(suchpfad);
   std::u16string echt, schluessel;
   if (anfang == 0 || !EchterOrdner(suchpfad.substr(0, anfang), echt, schluessel))
     return anfang == 0 ? DateiZiel.ListEintraege(suchpfad, nimm) : TErgebnis(Fehlschlag(WinFehler::PathNotFound));
+  Vergiss(schluessel);
   const std::u16string_view muster = suchpfad.substr(anfang);
   auto rec = FOrdner.find(schluessel);
   echt.append(muster);

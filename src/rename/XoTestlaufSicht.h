@@ -22,7 +22,7 @@ class TTestlaufSicht : public TDateiWeiterleitung {
   bool CanOpen(std::u16string_view pfad) override;
   // Real entries that were moved away are left out; entries moved in follow
   // (for the search names "*" and "*.*" only). A listing also ends what the
-  // view keeps of the files moved so far (see Vergiss).
+  // view keeps of the files moved in other folders (see Vergiss).
   TErgebnis ListEintraege(std::u16string_view suchpfad, const TNimm& nimm) override;
   // Notes the move: fails as the system would when the entry is not there,
   // the new path is taken or its folder missing, or the new name holds a
@@ -62,7 +62,8 @@ class TTestlaufSicht : public TDateiWeiterleitung {
   bool EchterOrdner(std::u16string_view ordner, std::u16string& echt, std::u16string& schluessel);
   // Files leave the view's memory once the walk lists the next folder: the
   // walk renames in a folder only between its listing and the next one.
-  void Vergiss();
+  // The folder with the key ausser keeps its own.
+  void Vergiss(std::u16string_view ausser);
 
   const bool FGenau;  // names are equal only code unit for code unit
   std::unordered_map<std::u16string, TOrdner> FOrdner;  // by the key of the real folder path
