@@ -1,7 +1,5 @@
 #include "rename/XoTestlaufSicht.h"
 
-#include <unordered_set>
-
 namespace {
 // Characters that no Windows name may hold; both backends refuse a move to
 // such a name.
@@ -128,7 +126,6 @@ void TTestlaufSicht::Vergiss(std::u16string_view ausser) {
     TOrdner& o = rec->second;
     std::erase_if(o.Weg, [](const auto& w) { return !w.second; });
     std::erase_if(o.Neu, [](const auto& n) { return !n.second.IstOrdner; });
-    std::erase_if(o.NeuReihe, [&](const std::u16string& n) { return !o.Neu.count(n); });
     if (o.Weg.empty() && o.Neu.empty()) FOrdner.erase(rec);
   }
   std::erase_if(FMitDateien, [&](const std::u16string& k) { return k != ausser; });
@@ -149,14 +146,11 @@ TErgebnis TTestlaufSicht::ListEintraege(std::u16string_view suchpfad, const TNim
     if (IsPunktName(eintrag.Name) || !o.Weg.count(Schluessel(eintrag.Name))) nimm(eintrag);
   });
   if (muster != u"*" && muster != u"*.*") return e;
-  std::unordered_set<std::u16string> gezeigt;
   TVerzeichnisEintrag eintrag;
-  for (const auto& k : o.NeuReihe) {
-    auto z = o.Neu.find(k);
-    if (z == o.Neu.end() || !gezeigt.insert(k).second) continue;
-    TOder<uint32_t> a = DateiZiel.GetAttribute(z->second.Echt, false);
+  for (const auto& [k, z] : o.Neu) {
+    TOder<uint32_t> a = DateiZiel.GetAttribute(z.Echt, false);
     if (!a) continue;
-    eintrag.Name = z->second.Name;
+    eintrag.Name = z.Name.empty() ? k : z.Name;
     eintrag.Attribute = *a;
     nimm(eintrag);
     e = {};
@@ -193,14 +187,13 @@ TErgebnis TTestlaufSicht::MoveEintrag(std::u16string_view alt, std::u16string_vi
       echtAlt.ends_with(neuerName)) {
     nach.Weg.erase(kNeu);  // back in its real place, by its real name
   } else {
-    nach.Neu[kNeu] = {std::u16string(neuerName), std::move(echtAlt), istOrdner};
-    nach.NeuReihe.push_back(kNeu);
+    nach.Neu[kNeu] = {FGenau ? std::u16string() : std::u16string(neuerName), std::move(echtAlt), istOrdner};
   }
   if (istOrdner) {
     FLetzterGilt = false;
   } else {
-    FMitDateien.push_back(schluesselAlt);
-    if (schluesselNeu != schluesselAlt) FMitDateien.push_back(schluesselNeu);
+    for (const auto* k : {&schluesselAlt, &schluesselNeu})
+      if (FMitDateien.empty() || FMitDateien.back() != *k) FMitDateien.push_back(*k);
   }
   return {};
 }

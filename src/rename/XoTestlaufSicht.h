@@ -39,7 +39,8 @@ class TTestlaufSicht : public TDateiWeiterleitung {
   size_t Moves() const;
 
  private:
-  // An entry moved into a folder: its name there and where it really is.
+  // An entry moved into a folder: its name there (empty: its key) and where
+  // it really is.
   struct TZugang {
     std::u16string Name;
     std::u16string Echt;
@@ -50,7 +51,6 @@ class TTestlaufSicht : public TDateiWeiterleitung {
   struct TOrdner {
     std::unordered_map<std::u16string, bool> Weg;  // real names moved away (true: a folder)
     std::unordered_map<std::u16string, TZugang> Neu;
-    std::vector<std::u16string> NeuReihe;  // keys of Neu in the order of their moves
   };
 
   std::u16string Schluessel(std::u16string_view name) const;
