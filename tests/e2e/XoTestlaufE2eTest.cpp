@@ -249,6 +249,24 @@ TEST_P(TestlaufE2e, PreviewOfFixedCasesIsWhatTheRunDoes) {
   }
 }
 
+// A side file left by a killed run, beside the previous log: a preview of a
+// run and of an undo leaves both as they are (the real run resolves it).
+TEST_P(TestlaufE2e, SideFileOfAKilledRunStaysAsItIs) {
+  SchreibeDatei("baum/a-1.txt", "a");
+  SchreibeDatei("liste.dat", "S -\r\nE _\r\n");
+  SchreibeDatei("r.log", AlterLog);
+  const std::string seite = std::string("\xFF\xFE", 2) + "Z\0:\0\\\0a\0\t\0Z\0:\0\\\0b\0\r\0\n\0";
+  SchreibeDatei("r.log.neu", seite);
+  const TBaumBild vorher = Bild();
+  TLauf lauf = Starte({WinPfad("baum\\*.*"), "/L:" + WinPfad("liste.dat"), "/E:" + WinPfad("r.log"), "/T"});
+  EXPECT_EQ(Lies(lauf, "Umzubenennende ").Zahlen, "1 0 ");
+  TLauf undo = Starte({"/R", "/T", "/E:" + WinPfad("r.log")});
+  EXPECT_EQ(undo.ExitCode, 0);
+  EXPECT_EQ(BaumUnterschiede(vorher, Bild()), "");
+  EXPECT_EQ(LiesDatei("r.log"), AlterLog);
+  EXPECT_EQ(LiesDatei("r.log.neu"), seite);
+}
+
 // A tree that the previewing user may read but not write, with its log
 // beside it: the preview shows what root's run then does, and needs nothing
 // more.
