@@ -1,5 +1,7 @@
 #include "rename/XoTestlaufSicht.h"
 
+#include <algorithm>
+
 namespace {
 // Characters that no Windows name may hold; both backends refuse a move to
 // such a name.
@@ -16,6 +18,153 @@ size_t NamensAnfang(std::u16string_view pfad) {
   return p == std::u16string_view::npos ? 0 : p + 1;
 }
 }  // namespace
+
+TTestlaufDateien::TTestlaufDateien(bool genau, THash hash) : FGenau(genau), FHash(hash) {}
+
+void TTestlaufDateien::Clear() {
+  std::vector<std::unique_ptr<char16_t[]>>().swap(FBloecke);
+  std::deque<TWeg>().swap(FWeg);
+  std::deque<TNeu>().swap(FNeu);
+  FWegTafel = {};
+  FNeuTafel = {};
+  std::vector<std::u16string>().swap(FHerkunft);
+  FEnde = 0;
+  FWegZahl = FNeuZahl = 0;
+  FLetzteLaenge = 0;
+}
+
+uint32_t TTestlaufDateien::HashVon(std::u16string_view schluessel) const {
+  if (FHash) return FHash(schluessel);
+  uint32_t h = 2166136261u;
+  for (char16_t c : schluessel) h = (h ^ c) * 16777619u;
+  h ^= h >> 16;  // the table takes the low bits
+  h *= 0x85ebca6bu;
+  h ^= h >> 13;
+  return h;
+}
+
+uint32_t TTestlaufDateien::Anhaengen(std::u16string_view text) {
+  // A name never crosses the end of a block.
+  if (FEnde / BlockLaenge < FBloecke.size() && FEnde % BlockLaenge + text.size() > BlockLaenge)
+    FEnde = (FEnde / BlockLaenge + 1) * BlockLaenge;
+  if (FEnde / BlockLaenge == FBloecke.size()) FBloecke.emplace_back(new char16_t[BlockLaenge]);
+  const uint32_t anfang = FEnde;
+  std::copy(text.begin(), text.end(), FBloecke[anfang / BlockLaenge].get() + anfang % BlockLaenge);
+  FEnde += static_cast<uint32_t>(text.size());
+  return anfang;
+}
+
+bool TTestlaufDateien::Gleich(uint32_t anfang, uint16_t laenge, uint32_t hash, std::u16string_view schluessel,
+                              uint32_t h) const {
+  if (!laenge || hash != h) return false;
+  const std::u16string_view text = Text(anfang, laenge);
+  if (FGenau) return text == schluessel;
+  std::u16string k(text);
+  ProzessSystem().UpperCase(k);
+  return k == schluessel;
+}
+
+template <typename S>
+const uint32_t* TTestlaufDateien::Suche(const TTafel& tafel, const std::deque<S>& saetze,
+                                        std::u16string_view schluessel, uint32_t h) const {
+  if (tafel.Plaetze.empty()) return nullptr;
+  const size_t maske = tafel.Plaetze.size() - 1;
+  for (size_t i = h & maske;; i = (i + 1) & maske) {
+    const uint32_t p = tafel.Plaetze[i];
+    if (p == 0) return nullptr;
+    if (p != Geloescht) {
+      const S& s = saetze[p - 1];
+      if (Gleich(s.Anfang, s.Laenge, s.Hash, schluessel, h)) return &tafel.Plaetze[i];
+    }
+  }
+}
+
+template <typename S>
+void TTestlaufDateien::Einfuegen(TTafel& tafel, const std::deque<S>& saetze, uint32_t nummer) {
+  // At most three quarters of the slots in use (erased ones included); a
+  // new table is at most half full.
+  if ((tafel.Belegt + 1) * 4 > tafel.Plaetze.size() * 3) {
+    size_t lebend = 0;
+    for (uint32_t p : tafel.Plaetze) lebend += p != 0 && p != Geloescht;
+    size_t groesse = 16;
+    while ((lebend + 1) * 2 > groesse) groesse *= 2;
+    std::vector<uint32_t> alt(groesse, 0);
+    alt.swap(tafel.Plaetze);
+    tafel.Belegt = 0;
+    for (uint32_t p : alt)
+      if (p != 0 && p != Geloescht) Einfuegen(tafel, saetze, p - 1);
+  }
+  const size_t maske = tafel.Plaetze.size() - 1;
+  size_t i = saetze[nummer].Hash & maske;
+  while (tafel.Plaetze[i] != 0 && tafel.Plaetze[i] != Geloescht) i = (i + 1) & maske;
+  if (tafel.Plaetze[i] == 0) ++tafel.Belegt;
+  tafel.Plaetze[i] = nummer + 1;
+}
+
+bool TTestlaufDateien::IsWeg(std::u16string_view schluessel) const {
+  return FWegZahl && Suche(FWegTafel, FWeg, schluessel, HashVon(schluessel));
+}
+
+void TTestlaufDateien::SetWeg(std::u16string_view name, std::u16string_view schluessel) {
+  const uint32_t h = HashVon(schluessel);
+  if (Suche(FWegTafel, FWeg, schluessel, h)) return;
+  FLetzteAnfang = Anhaengen(name);
+  FLetzteLaenge = static_cast<uint16_t>(name.size());
+  FWeg.push_back({FLetzteAnfang, h, FLetzteLaenge});
+  Einfuegen(FWegTafel, FWeg, static_cast<uint32_t>(FWeg.size() - 1));
+  ++FWegZahl;
+}
+
+bool TTestlaufDateien::EraseWeg(std::u16string_view schluessel) {
+  const uint32_t* p = FWegZahl ? Suche(FWegTafel, FWeg, schluessel, HashVon(schluessel)) : nullptr;
+  if (!p) return false;
+  FWeg[*p - 1].Laenge = 0;
+  *const_cast<uint32_t*>(p) = Geloescht;
+  --FWegZahl;
+  return true;
+}
+
+bool TTestlaufDateien::FindNeu(std::u16string_view schluessel, TZugang& zugang) const {
+  const uint32_t* p = FNeuZahl ? Suche(FNeuTafel, FNeu, schluessel, HashVon(schluessel)) : nullptr;
+  if (!p) return false;
+  const TNeu& n = FNeu[*p - 1];
+  zugang = {Text(n.Anfang, n.Laenge), FHerkunft[n.Herkunft], Text(n.EchtAnfang, n.EchtLaenge)};
+  return true;
+}
+
+bool TTestlaufDateien::EraseNeu(std::u16string_view schluessel) {
+  const uint32_t* p = FNeuZahl ? Suche(FNeuTafel, FNeu, schluessel, HashVon(schluessel)) : nullptr;
+  if (!p) return false;
+  TNeu& n = FNeu[*p - 1];
+  n.Laenge = 0;
+  // The entry moves on, most likely into this folder again.
+  FLetzteAnfang = n.EchtAnfang;
+  FLetzteLaenge = n.EchtLaenge;
+  *const_cast<uint32_t*>(p) = Geloescht;
+  --FNeuZahl;
+  return true;
+}
+
+void TTestlaufDateien::SetNeu(std::u16string_view name, std::u16string_view schluessel,
+                              std::u16string_view echterOrdner, std::u16string_view echterName) {
+  EraseNeu(schluessel);
+  TNeu n;
+  n.Hash = HashVon(schluessel);
+  n.Laenge = static_cast<uint16_t>(name.size());
+  n.EchtLaenge = static_cast<uint16_t>(echterName.size());
+  n.EchtAnfang = FLetzteLaenge && Text(FLetzteAnfang, FLetzteLaenge) == echterName ? FLetzteAnfang
+                                                                                   : Anhaengen(echterName);
+  n.Anfang = name == echterName ? n.EchtAnfang : Anhaengen(name);
+  size_t herkunft = FHerkunft.size();
+  if (herkunft && FHerkunft.back() == echterOrdner) --herkunft;
+  else
+    herkunft = std::find(FHerkunft.begin(), FHerkunft.end(), echterOrdner) - FHerkunft.begin();
+  if (herkunft == FHerkunft.size()) FHerkunft.emplace_back(echterOrdner);
+  n.Herkunft = static_cast<uint32_t>(herkunft);
+  FNeu.push_back(n);
+  Einfuegen(FNeuTafel, FNeu, static_cast<uint32_t>(FNeu.size() - 1));
+  ++FNeuZahl;
+}
 
 TTestlaufSicht::TTestlaufSicht(TDateiSystem& echt) : TDateiWeiterleitung(echt), FGenau(echt.IsNamenGenau()) {}
 
@@ -40,12 +189,13 @@ bool TTestlaufSicht::EchterOrdner(std::u16string_view ordner, std::u16string& ec
     const std::u16string k = Schluessel(teil);
     bool ersetzt = false;
     if (auto rec = FOrdner.find(schluessel); rec != FOrdner.end()) {
-      if (auto z = rec->second.Neu.find(k); z != rec->second.Neu.end()) {
-        echt = z->second.Echt;
+      std::u16string neu;
+      const TFund fund = Finde(rec->second, k, neu);
+      if (fund == TFund::Weg) return false;
+      if (fund == TFund::Neu) {
+        echt = std::move(neu);
         schluessel = Schluessel(echt);
         ersetzt = true;
-      } else if (rec->second.Weg.count(k)) {
-        return false;
       }
     }
     if (!ersetzt) {
@@ -89,19 +239,39 @@ bool TTestlaufSicht::Echt(std::u16string_view pfad, std::u16string& echt, uint32
   const std::u16string_view name = pfad.substr(anfang);
   auto rec = FOrdner.find(schluessel);
   if (rec != FOrdner.end()) {
-    const std::u16string k = Schluessel(name);
-    if (auto z = rec->second.Neu.find(k); z != rec->second.Neu.end()) {
-      echt = z->second.Echt;
+    std::u16string neu;
+    const TFund fund = Finde(rec->second, Schluessel(name), neu);
+    if (fund == TFund::Neu) {
+      echt = std::move(neu);
       echt.append(rest);
       return true;
     }
-    if (rec->second.Weg.count(k)) {
+    if (fund == TFund::Weg) {
       if (fehler) *fehler = rest.empty() ? WinFehler::FileNotFound : WinFehler::PathNotFound;
       return false;
     }
   }
   echt.append(name).append(rest);
   return true;
+}
+
+TTestlaufSicht::TFund TTestlaufSicht::Finde(TOrdner& o, std::u16string_view schluessel, std::u16string& echt) const {
+  if (!o.Neu.empty())
+    if (auto z = o.Neu.find(std::u16string(schluessel)); z != o.Neu.end()) {
+      echt = z->second.Echt;
+      return TFund::Neu;
+    }
+  TTestlaufDateien::TZugang z;
+  if (o.Dateien.FindNeu(schluessel, z)) {
+    echt.assign(z.EchterOrdner).append(z.EchterName);
+    return TFund::Neu;
+  }
+  return (!o.Weg.empty() && o.Weg.count(std::u16string(schluessel))) || o.Dateien.IsWeg(schluessel) ? TFund::Weg
+                                                                                                   : TFund::Echt;
+}
+
+TTestlaufSicht::TOrdner& TTestlaufSicht::Ordner(const std::u16string& schluessel) {
+  return FOrdner.try_emplace(schluessel, FGenau).first->second;
 }
 
 TOder<uint32_t> TTestlaufSicht::GetAttribute(std::u16string_view pfad, bool linkFolgen) {
@@ -124,8 +294,7 @@ void TTestlaufSicht::Vergiss(std::u16string_view ausser) {
     auto rec = FOrdner.find(k);
     if (rec == FOrdner.end()) continue;
     TOrdner& o = rec->second;
-    std::erase_if(o.Weg, [](const auto& w) { return !w.second; });
-    std::erase_if(o.Neu, [](const auto& n) { return !n.second.IstOrdner; });
+    o.Dateien.Clear();
     if (o.Weg.empty() && o.Neu.empty()) FOrdner.erase(rec);
   }
   std::erase_if(FMitDateien, [&](const std::u16string& k) { return k != ausser; });
@@ -143,7 +312,9 @@ TErgebnis TTestlaufSicht::ListEintraege(std::u16string_view suchpfad, const TNim
   if (rec == FOrdner.end()) return DateiZiel.ListEintraege(echt, nimm);
   const TOrdner& o = rec->second;
   TErgebnis e = DateiZiel.ListEintraege(echt, [&](const TVerzeichnisEintrag& eintrag) {
-    if (IsPunktName(eintrag.Name) || !o.Weg.count(Schluessel(eintrag.Name))) nimm(eintrag);
+    if (IsPunktName(eintrag.Name)) return nimm(eintrag);
+    const std::u16string k = Schluessel(eintrag.Name);
+    if (!o.Weg.count(k) && !o.Dateien.IsWeg(k)) nimm(eintrag);
   });
   if (muster != u"*" && muster != u"*.*") return e;
   TVerzeichnisEintrag eintrag;
@@ -155,6 +326,16 @@ TErgebnis TTestlaufSicht::ListEintraege(std::u16string_view suchpfad, const TNim
     nimm(eintrag);
     e = {};
   }
+  std::u16string pfad;
+  o.Dateien.ForEachNeu([&](const TTestlaufDateien::TZugang& z) {
+    pfad.assign(z.EchterOrdner).append(z.EchterName);
+    TOder<uint32_t> a = DateiZiel.GetAttribute(pfad, false);
+    if (!a) return;
+    eintrag.Name = z.Name;
+    eintrag.Attribute = *a;
+    nimm(eintrag);
+    e = {};
+  });
   return e;
 }
 
@@ -178,16 +359,30 @@ TErgebnis TTestlaufSicht::MoveEintrag(std::u16string_view alt, std::u16string_vi
   if (Echt(neu, echtZiel) && DateiZiel.GetAttribute(echtZiel, false) && Schluessel(echtZiel) != Schluessel(echtAlt))
     return Fehlschlag(WinFehler::AlreadyExists);
 
-  TOrdner& von = FOrdner[schluesselAlt];
+  TOrdner& von = Ordner(schluesselAlt);
   const std::u16string kAlt = Schluessel(alterName);
-  if (!von.Neu.erase(kAlt)) von.Weg[kAlt] = istOrdner;
-  TOrdner& nach = FOrdner[schluesselNeu];
+  const bool warNeu = von.Neu.erase(kAlt) + von.Dateien.EraseNeu(kAlt);
+  if (!warNeu) {
+    if (istOrdner)
+      von.Weg[kAlt] = true;
+    else
+      von.Dateien.SetWeg(alterName, kAlt);
+  }
+  TOrdner& nach = Ordner(schluesselNeu);
   const std::u16string kNeu = Schluessel(neuerName);
   if (echtAlt.size() == ordnerNeu.size() + neuerName.size() && echtAlt.starts_with(ordnerNeu) &&
       echtAlt.ends_with(neuerName)) {
-    nach.Weg.erase(kNeu);  // back in its real place, by its real name
+    // back in its real place, by its real name
+    nach.Weg.erase(kNeu);
+    nach.Dateien.EraseWeg(kNeu);
+  } else if (istOrdner) {
+    nach.Dateien.EraseNeu(kNeu);
+    nach.Neu[kNeu] = {FGenau ? std::u16string() : std::u16string(neuerName), std::move(echtAlt)};
   } else {
-    nach.Neu[kNeu] = {FGenau ? std::u16string() : std::u16string(neuerName), std::move(echtAlt), istOrdner};
+    nach.Neu.erase(kNeu);
+    const std::u16string_view e(echtAlt);
+    const size_t a = NamensAnfang(e);
+    nach.Dateien.SetNeu(neuerName, kNeu, e.substr(0, a), e.substr(a));
   }
   if (istOrdner) {
     FLetzterGilt = false;
@@ -239,6 +434,6 @@ TOder<TDateiIdentitaet> TTestlaufSicht::GetIdentitaet(std::u16string_view pfad, 
 
 size_t TTestlaufSicht::Moves() const {
   size_t n = 0;
-  for (const auto& [k, o] : FOrdner) n += o.Weg.size() + o.Neu.size();
+  for (const auto& [k, o] : FOrdner) n += o.Weg.size() + o.Neu.size() + o.Dateien.Zahl();
   return n;
 }

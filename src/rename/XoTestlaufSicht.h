@@ -6,12 +6,93 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/XoPlatform.h"
+
+// The files moved in one real folder, packed for a million moves: all names
+// in one buffer of blocks, a record of offsets per name, and open-addressing
+// tables of record numbers keyed by a hash of the name as the system
+// compares it. A real name that was moved away and the real name of an
+// entry moved in share their text when they are the same.
+class TTestlaufDateien {
+ public:
+  using THash = uint32_t (*)(std::u16string_view schluessel);
+  // genau: names are equal only code unit for code unit (else after
+  // upper-casing). hash: for tests that need names whose hashes collide.
+  explicit TTestlaufDateien(bool genau, THash hash = nullptr);
+
+  bool IsWeg(std::u16string_view schluessel) const;
+  void SetWeg(std::u16string_view name, std::u16string_view schluessel);
+  bool EraseWeg(std::u16string_view schluessel);
+
+  // An entry moved in: its name here and the real folder and name it has.
+  struct TZugang {
+    std::u16string_view Name, EchterOrdner, EchterName;
+  };
+  bool FindNeu(std::u16string_view schluessel, TZugang& zugang) const;
+  // echterOrdner ends in "\".
+  void SetNeu(std::u16string_view name, std::u16string_view schluessel, std::u16string_view echterOrdner,
+              std::u16string_view echterName);
+  bool EraseNeu(std::u16string_view schluessel);
+  template <typename F>
+  void ForEachNeu(F f) const {
+    for (const TNeu& n : FNeu)
+      if (n.Laenge) f(TZugang{Text(n.Anfang, n.Laenge), FHerkunft[n.Herkunft], Text(n.EchtAnfang, n.EchtLaenge)});
+  }
+
+  size_t Zahl() const { return FWegZahl + FNeuZahl; }
+  void Clear();
+
+ private:
+  static constexpr uint32_t BlockLaenge = 1u << 15;  // code units
+  struct TWeg {
+    uint32_t Anfang, Hash;
+    uint16_t Laenge;  // 0: erased
+  };
+  struct TNeu {
+    uint32_t Anfang, EchtAnfang, Hash, Herkunft;
+    uint16_t Laenge, EchtLaenge;  // Laenge 0: erased
+  };
+  // Slots hold a record number + 1; 0 is free, Geloescht a record erased.
+  static constexpr uint32_t Geloescht = ~0u;
+  struct TTafel {
+    std::vector<uint32_t> Plaetze;
+    size_t Belegt = 0;  // records and erased ones
+  };
+
+  std::u16string_view Text(uint32_t anfang, uint16_t laenge) const {
+    return {FBloecke[anfang / BlockLaenge].get() + anfang % BlockLaenge, laenge};
+  }
+  uint32_t Anhaengen(std::u16string_view text);
+  uint32_t HashVon(std::u16string_view schluessel) const;
+  bool Gleich(uint32_t anfang, uint16_t laenge, uint32_t hash, std::u16string_view schluessel, uint32_t h) const;
+  // The slot of the record with the key; nullptr when there is none.
+  template <typename S>
+  const uint32_t* Suche(const TTafel& tafel, const std::deque<S>& saetze, std::u16string_view schluessel,
+                        uint32_t h) const;
+  // Adds a record whose key is not in the table.
+  template <typename S>
+  static void Einfuegen(TTafel& tafel, const std::deque<S>& saetze, uint32_t nummer);
+
+  const bool FGenau;
+  const THash FHash;
+  std::vector<std::unique_ptr<char16_t[]>> FBloecke;
+  uint32_t FEnde = 0;  // next free offset
+  std::deque<TWeg> FWeg;
+  std::deque<TNeu> FNeu;
+  TTafel FWegTafel, FNeuTafel;
+  size_t FWegZahl = 0, FNeuZahl = 0;
+  std::vector<std::u16string> FHerkunft;  // real folders of the entries moved in
+  // The text of the last real name noted or let go, for sharing.
+  uint32_t FLetzteAnfang = 0;
+  uint16_t FLetzteLaenge = 0;
+};
 
 class TTestlaufSicht : public TDateiWeiterleitung {
  public:
@@ -39,19 +120,26 @@ class TTestlaufSicht : public TDateiWeiterleitung {
   size_t Moves() const;
 
  private:
-  // An entry moved into a folder: its name there (empty: its key) and where
+  // A folder moved into a folder: its name there (empty: its key) and where
   // it really is.
   struct TZugang {
     std::u16string Name;
     std::u16string Echt;
-    bool IstOrdner;
   };
   // The moves that concern one real folder. Keys are names as the system
-  // compares them (upper-cased where letter case does not count).
+  // compares them (upper-cased where letter case does not count). Folders
+  // are few and stay; files are many and packed, and go (see Vergiss).
   struct TOrdner {
-    std::unordered_map<std::u16string, bool> Weg;  // real names moved away (true: a folder)
+    explicit TOrdner(bool genau) : Dateien(genau) {}
+    std::unordered_map<std::u16string, bool> Weg;  // real folder names moved away
     std::unordered_map<std::u16string, TZugang> Neu;
+    TTestlaufDateien Dateien;
   };
+  // Where a name of a folder of the view really is: what moved in by that
+  // name, or the real entry by that name, or nothing (moved away).
+  enum class TFund { Echt, Neu, Weg };
+  TFund Finde(TOrdner& o, std::u16string_view schluessel, std::u16string& echt) const;
+  TOrdner& Ordner(const std::u16string& schluessel);
 
   std::u16string Schluessel(std::u16string_view name) const;
   // The real path of a path of the view; false when it names nothing there
