@@ -98,3 +98,127 @@ TEST(TestlaufSichtTest, RecordShowsEachConfirmedRename) {
   EXPECT_FALSE(lauf.Fs.Existiert(u"C:\\Bin\\umbenenner.log.neu"));
 }
 }  // namespace
+
+namespace {
+uint32_t AlleGleich(std::u16string_view) { return 7; }
+uint32_t NurLaenge(std::u16string_view s) { return static_cast<uint32_t>(s.size()); }
+
+std::u16string Gross(std::u16string s) {
+  ProzessSystem().UpperCase(s);
+  return s;
+}
+
+// The packed store answers as a map of names would: with hashes that all
+// collide or collide by length, with names long enough that the buffer
+// needs many blocks, where letter case counts and where it does not.
+TEST(TestlaufSichtTest, PackedStoreAnswersAsAMapOfNames) {
+  TFakeLauf lauf;  // for upper-casing
+  struct TFall {
+    const char* Name;
+    bool Genau;
+    TTestlaufDateien::THash Hash;
+    size_t Laenge;  // of the names
+  };
+  const TFall faelle[] = {
+      {"own hash, letter case counts", true, nullptr, 8},
+      {"own hash, letter case ignored", false, nullptr, 8},
+      {"all hashes equal", false, AlleGleich, 8},
+      {"hashes equal by length, long names", true, NurLaenge, 250},
+  };
+  for (const TFall& f : faelle) {
+    SCOPED_TRACE(f.Name);
+    TTestlaufDateien d(f.Genau, f.Hash);
+    const size_t n = f.Hash ? 300 : 3000;
+    auto name = [&](size_t i, char16_t a) {
+      std::u16string s(f.Laenge, a);
+      for (size_t j = 0; j < 6; ++j, i /= 10) s[j] = char16_t(u'0' + i % 10);
+      return s;
+    };
+    auto k = [&](const std::u16string& s) { return f.Genau ? s : Gross(s); };
+    // Every old name i moves away to a new name i; i and the new name of i
+    // differ in letter case alone.
+    for (size_t i = 0; i < n; ++i) {
+      d.SetWeg(name(i, u'a'), k(name(i, u'a')));
+      d.SetNeu(name(i, u'A'), k(name(i, u'A')), u"C:\\M\\", name(i, u'a'));
+    }
+    EXPECT_EQ(d.Zahl(), 2 * n);
+    TTestlaufDateien::TZugang z;
+    for (size_t i = 0; i < n; i += 7) {
+      ASSERT_TRUE(d.IsWeg(k(name(i, u'a'))));
+      ASSERT_TRUE(d.FindNeu(k(name(i, u'A')), z));
+      EXPECT_EQ(z.Name, name(i, u'A'));
+      EXPECT_EQ(z.EchterOrdner, u"C:\\M\\");
+      EXPECT_EQ(z.EchterName, name(i, u'a'));
+      // Equal in letter case where that does not count.
+      EXPECT_EQ(d.IsWeg(k(name(i, u'A'))), !f.Genau);
+      EXPECT_EQ(d.FindNeu(k(name(i, u'a')), z), !f.Genau);
+      EXPECT_FALSE(d.IsWeg(k(name(i, u'b'))));
+      EXPECT_FALSE(d.FindNeu(k(name(i, u'b')), z));
+    }
+    // Names freed and taken again, a name back where it was: the records
+    // left behind answer nothing.
+    for (size_t i = 0; i < n; i += 2) {
+      ASSERT_TRUE(d.EraseNeu(k(name(i, u'A'))));
+      ASSERT_TRUE(d.EraseWeg(k(name(i, u'a'))));
+      EXPECT_FALSE(d.EraseWeg(k(name(i, u'a'))));
+    }
+    for (size_t i = 0; i < n; i += 4) d.SetNeu(name(i, u'A'), k(name(i, u'A')), u"C:\\N\\", name(i, u'x'));
+    EXPECT_EQ(d.Zahl(), n + (n + 3) / 4);
+    for (size_t i = 0; i < n; ++i) {
+      const bool neu = i % 4 == 0 || i % 2 == 1;
+      ASSERT_EQ(d.IsWeg(k(name(i, u'a'))), i % 2 == 1) << i;
+      ASSERT_EQ(d.FindNeu(k(name(i, u'A')), z), neu) << i;
+      if (neu) EXPECT_EQ(z.EchterName, name(i, i % 2 ? u'a' : u'x'));
+      if (neu) EXPECT_EQ(z.EchterOrdner, i % 2 ? u"C:\\M\\" : u"C:\\N\\");
+    }
+    size_t gezeigt = 0;
+    d.ForEachNeu([&](const TTestlaufDateien::TZugang&) { ++gezeigt; });
+    EXPECT_EQ(gezeigt, n / 2 + (n + 3) / 4);
+    d.Clear();
+    EXPECT_EQ(d.Zahl(), 0u);
+    EXPECT_FALSE(d.IsWeg(k(name(1, u'a'))));
+  }
+}
+
+// Sequences of moves in one folder, where letter case counts and where it
+// does not: the listing and the count of moves noted after them.
+TEST(TestlaufSichtTest, MovesThatFreeTakeAndReturnNames) {
+  struct TFall {
+    const char* Name;
+    bool GrossKleinEgal;
+    std::vector<std::pair<std::u16string, std::u16string>> Moves;  // names in C:\M
+    Namen Liste;
+    size_t Noted;
+    std::u16string InhaltVonB;  // what b.txt reads, if it is there
+  };
+  const TFall faelle[] = {
+      {"moved away and back", true, {{u"a.txt", u"x.txt"}, {u"x.txt", u"a.txt"}}, {u"a.txt", u"b.txt"}, 0, u"b"},
+      {"moved back in other letters", true, {{u"a.txt", u"x.txt"}, {u"X.TXT", u"A.txt"}},
+       {u"A.txt", u"b.txt"}, 2, u"b"},
+      {"a name freed, then taken", true, {{u"b.txt", u"c.txt"}, {u"a.txt", u"b.txt"}}, {u"b.txt", u"c.txt"}, 4,
+       u"a"},
+      {"names swapped through a third", false,
+       {{u"a.txt", u"t.txt"}, {u"b.txt", u"a.txt"}, {u"t.txt", u"b.txt"}}, {u"a.txt", u"b.txt"}, 4, u"a"},
+      {"letter case counts", false, {{u"a.txt", u"B.txt"}}, {u"B.txt", u"b.txt"}, 2, u"b"},
+      {"a chain of moves", true, {{u"a.txt", u"c.txt"}, {u"c.txt", u"d.txt"}, {u"D.txt", u"e.txt"}},
+       {u"b.txt", u"e.txt"}, 2, u"b"},
+  };
+  for (const TFall& f : faelle) {
+    SCOPED_TRACE(f.Name);
+    TFakeLauf lauf;
+    lauf.Fs.GrossKleinEgal = f.GrossKleinEgal;
+    lauf.Fs.Datei(u"C:\\M\\a.txt", "a");
+    lauf.Fs.Datei(u"C:\\M\\b.txt", "b");
+    TTestlaufSicht sicht(lauf.Fs);
+    for (const auto& [alt, neu] : f.Moves) ASSERT_TRUE(sicht.MoveEintrag(u"C:\\M\\" + alt, u"C:\\M\\" + neu));
+    EXPECT_EQ(sicht.Moves(), f.Noted);
+    std::string inhalt;
+    auto datei = sicht.OpenLeseDatei(u"C:\\M\\b.txt");
+    ASSERT_TRUE(datei);
+    ASSERT_TRUE((*datei)->Lies(0, 10, inhalt));
+    EXPECT_EQ(std::u16string(inhalt.begin(), inhalt.end()), f.InhaltVonB);
+    EXPECT_EQ(Liste(sicht, u"C:\\M\\*"), f.Liste);
+    for (const auto& name : f.Liste) EXPECT_TRUE(Da(sicht, u"C:\\M\\" + name)) << std::string(name.begin(), name.end());
+  }
+}
+}  // namespace
