@@ -22,7 +22,7 @@ size_t NamensAnfang(std::u16string_view pfad) {
 TTestlaufDateien::TTestlaufDateien(bool genau, THash hash) : FGenau(genau), FHash(hash) {}
 
 void TTestlaufDateien::Clear() {
-  std::vector<std::unique_ptr<char16_t[]>>().swap(FBloecke);
+  std::vector<std::unique_ptr<char[]>>().swap(FBloecke);
   std::deque<TWeg>().swap(FWeg);
   std::deque<TNeu>().swap(FNeu);
   FWegTafel = {};
@@ -43,11 +43,46 @@ uint32_t TTestlaufDateien::HashVon(std::u16string_view schluessel) const {
   return h;
 }
 
-uint32_t TTestlaufDateien::Anhaengen(std::u16string_view text) {
+void TTestlaufDateien::Kodiere(std::u16string_view text, std::string& bytes) {
+  bytes.clear();
+  for (char16_t c : text) {
+    if (c < 0x80) {
+      bytes += char(c);
+    } else if (c < 0x800) {
+      bytes += char(0xC0 | c >> 6);
+      bytes += char(0x80 | (c & 0x3F));
+    } else {
+      bytes += char(0xE0 | c >> 12);
+      bytes += char(0x80 | (c >> 6 & 0x3F));
+      bytes += char(0x80 | (c & 0x3F));
+    }
+  }
+}
+
+std::u16string TTestlaufDateien::Dekodiert(std::string_view bytes) {
+  std::u16string text;
+  text.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size();) {
+    const unsigned char b = bytes[i];
+    if (b < 0x80) {
+      text += char16_t(b);
+      i += 1;
+    } else if (b < 0xE0) {
+      text += char16_t((b & 0x1F) << 6 | (bytes[i + 1] & 0x3F));
+      i += 2;
+    } else {
+      text += char16_t((b & 0x0F) << 12 | (bytes[i + 1] & 0x3F) << 6 | (bytes[i + 2] & 0x3F));
+      i += 3;
+    }
+  }
+  return text;
+}
+
+uint32_t TTestlaufDateien::Anhaengen(std::string_view text) {
   // A name never crosses the end of a block.
   if (FEnde / BlockLaenge < FBloecke.size() && FEnde % BlockLaenge + text.size() > BlockLaenge)
     FEnde = (FEnde / BlockLaenge + 1) * BlockLaenge;
-  if (FEnde / BlockLaenge == FBloecke.size()) FBloecke.emplace_back(new char16_t[BlockLaenge]);
+  if (FEnde / BlockLaenge == FBloecke.size()) FBloecke.emplace_back(new char[BlockLaenge]);
   const uint32_t anfang = FEnde;
   std::copy(text.begin(), text.end(), FBloecke[anfang / BlockLaenge].get() + anfang % BlockLaenge);
   FEnde += static_cast<uint32_t>(text.size());
@@ -55,11 +90,11 @@ uint32_t TTestlaufDateien::Anhaengen(std::u16string_view text) {
 }
 
 bool TTestlaufDateien::Gleich(uint32_t anfang, uint16_t laenge, uint32_t hash, std::u16string_view schluessel,
-                              uint32_t h) const {
+                              std::string_view kodiert, uint32_t h) const {
   if (!laenge || hash != h) return false;
-  const std::u16string_view text = Text(anfang, laenge);
-  if (FGenau) return text == schluessel;
-  std::u16string k(text);
+  const std::string_view text = Text(anfang, laenge);
+  if (FGenau) return text == kodiert;
+  std::u16string k = Dekodiert(text);
   ProzessSystem().UpperCase(k);
   return k == schluessel;
 }
@@ -68,13 +103,15 @@ template <typename S>
 const uint32_t* TTestlaufDateien::Suche(const TTafel& tafel, const std::deque<S>& saetze,
                                         std::u16string_view schluessel, uint32_t h) const {
   if (tafel.Plaetze.empty()) return nullptr;
+  std::string kodiert;
+  if (FGenau) Kodiere(schluessel, kodiert);
   const size_t maske = tafel.Plaetze.size() - 1;
   for (size_t i = h & maske;; i = (i + 1) & maske) {
     const uint32_t p = tafel.Plaetze[i];
     if (p == 0) return nullptr;
     if (p != Geloescht) {
       const S& s = saetze[p - 1];
-      if (Gleich(s.Anfang, s.Laenge, s.Hash, schluessel, h)) return &tafel.Plaetze[i];
+      if (Gleich(s.Anfang, s.Laenge, s.Hash, schluessel, kodiert, h)) return &tafel.Plaetze[i];
     }
   }
 }
@@ -108,8 +145,10 @@ bool TTestlaufDateien::IsWeg(std::u16string_view schluessel) const {
 void TTestlaufDateien::SetWeg(std::u16string_view name, std::u16string_view schluessel) {
   const uint32_t h = HashVon(schluessel);
   if (Suche(FWegTafel, FWeg, schluessel, h)) return;
-  FLetzteAnfang = Anhaengen(name);
-  FLetzteLaenge = static_cast<uint16_t>(name.size());
+  std::string bytes;
+  Kodiere(name, bytes);
+  FLetzteAnfang = Anhaengen(bytes);
+  FLetzteLaenge = static_cast<uint16_t>(bytes.size());
   FWeg.push_back({FLetzteAnfang, h, FLetzteLaenge});
   Einfuegen(FWegTafel, FWeg, static_cast<uint32_t>(FWeg.size() - 1));
   ++FWegZahl;
@@ -128,7 +167,7 @@ bool TTestlaufDateien::FindNeu(std::u16string_view schluessel, TZugang& zugang) 
   const uint32_t* p = FNeuZahl ? Suche(FNeuTafel, FNeu, schluessel, HashVon(schluessel)) : nullptr;
   if (!p) return false;
   const TNeu& n = FNeu[*p - 1];
-  zugang = {Text(n.Anfang, n.Laenge), FHerkunft[n.Herkunft], Text(n.EchtAnfang, n.EchtLaenge)};
+  zugang = {Dekodiert(Text(n.Anfang, n.Laenge)), FHerkunft[n.Herkunft], Dekodiert(Text(n.EchtAnfang, n.EchtLaenge))};
   return true;
 }
 
@@ -150,11 +189,18 @@ void TTestlaufDateien::SetNeu(std::u16string_view name, std::u16string_view schl
   EraseNeu(schluessel);
   TNeu n;
   n.Hash = HashVon(schluessel);
-  n.Laenge = static_cast<uint16_t>(name.size());
-  n.EchtLaenge = static_cast<uint16_t>(echterName.size());
-  n.EchtAnfang = FLetzteLaenge && Text(FLetzteAnfang, FLetzteLaenge) == echterName ? FLetzteAnfang
-                                                                                   : Anhaengen(echterName);
-  n.Anfang = name == echterName ? n.EchtAnfang : Anhaengen(name);
+  std::string bytes;
+  Kodiere(echterName, bytes);
+  n.EchtLaenge = static_cast<uint16_t>(bytes.size());
+  n.EchtAnfang = FLetzteLaenge && Text(FLetzteAnfang, FLetzteLaenge) == bytes ? FLetzteAnfang : Anhaengen(bytes);
+  if (name == echterName) {
+    n.Anfang = n.EchtAnfang;
+    n.Laenge = n.EchtLaenge;
+  } else {
+    Kodiere(name, bytes);
+    n.Anfang = Anhaengen(bytes);
+    n.Laenge = static_cast<uint16_t>(bytes.size());
+  }
   size_t herkunft = FHerkunft.size();
   if (herkunft && FHerkunft.back() == echterOrdner) --herkunft;
   else

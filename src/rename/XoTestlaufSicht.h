@@ -16,7 +16,8 @@
 #include "platform/XoPlatform.h"
 
 // The files moved in one real folder, packed for a million moves: all names
-// in one buffer of blocks, a record of offsets per name, and open-addressing
+// in one buffer of blocks (each code unit in one to three bytes, as UTF-8
+// would take it, so that any name comes back as it was), a record of offsets per name, and open-addressing
 // tables of record numbers keyed by a hash of the name as the system
 // compares it. A real name that was moved away and the real name of an
 // entry moved in share their text when they are the same.
@@ -33,7 +34,9 @@ class TTestlaufDateien {
 
   // An entry moved in: its name here and the real folder and name it has.
   struct TZugang {
-    std::u16string_view Name, EchterOrdner, EchterName;
+    std::u16string Name;
+    std::u16string_view EchterOrdner;
+    std::u16string EchterName;
   };
   bool FindNeu(std::u16string_view schluessel, TZugang& zugang) const;
   // echterOrdner ends in "\".
@@ -43,17 +46,18 @@ class TTestlaufDateien {
   template <typename F>
   void ForEachNeu(F f) const {
     for (const TNeu& n : FNeu)
-      if (n.Laenge) f(TZugang{Text(n.Anfang, n.Laenge), FHerkunft[n.Herkunft], Text(n.EchtAnfang, n.EchtLaenge)});
+      if (n.Laenge)
+        f(TZugang{Dekodiert(Text(n.Anfang, n.Laenge)), FHerkunft[n.Herkunft], Dekodiert(Text(n.EchtAnfang, n.EchtLaenge))});
   }
 
   size_t Zahl() const { return FWegZahl + FNeuZahl; }
   void Clear();
 
  private:
-  static constexpr uint32_t BlockLaenge = 1u << 15;  // code units
+  static constexpr uint32_t BlockLaenge = 1u << 16;  // bytes
   struct TWeg {
     uint32_t Anfang, Hash;
-    uint16_t Laenge;  // 0: erased
+    uint16_t Laenge;  // in bytes; 0: erased
   };
   struct TNeu {
     uint32_t Anfang, EchtAnfang, Hash, Herkunft;
@@ -66,12 +70,16 @@ class TTestlaufDateien {
     size_t Belegt = 0;  // records and erased ones
   };
 
-  std::u16string_view Text(uint32_t anfang, uint16_t laenge) const {
+  static void Kodiere(std::u16string_view text, std::string& bytes);
+  static std::u16string Dekodiert(std::string_view bytes);
+  std::string_view Text(uint32_t anfang, uint16_t laenge) const {
     return {FBloecke[anfang / BlockLaenge].get() + anfang % BlockLaenge, laenge};
   }
-  uint32_t Anhaengen(std::u16string_view text);
+  uint32_t Anhaengen(std::string_view bytes);
   uint32_t HashVon(std::u16string_view schluessel) const;
-  bool Gleich(uint32_t anfang, uint16_t laenge, uint32_t hash, std::u16string_view schluessel, uint32_t h) const;
+  // kodiert: the key's bytes where letter case counts.
+  bool Gleich(uint32_t anfang, uint16_t laenge, uint32_t hash, std::u16string_view schluessel,
+              std::string_view kodiert, uint32_t h) const;
   // The slot of the record with the key; nullptr when there is none.
   template <typename S>
   const uint32_t* Suche(const TTafel& tafel, const std::deque<S>& saetze, std::u16string_view schluessel,
@@ -82,7 +90,7 @@ class TTestlaufDateien {
 
   const bool FGenau;
   const THash FHash;
-  std::vector<std::unique_ptr<char16_t[]>> FBloecke;
+  std::vector<std::unique_ptr<char[]>> FBloecke;
   uint32_t FEnde = 0;  // next free offset
   std::deque<TWeg> FWeg;
   std::deque<TNeu> FNeu;

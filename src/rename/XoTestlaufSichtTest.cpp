@@ -180,6 +180,34 @@ TEST(TestlaufSichtTest, PackedStoreAnswersAsAMapOfNames) {
   }
 }
 
+// Names are packed in one to three bytes per code unit: every name comes
+// back as it was, lone surrogates included, and two names that differ in
+// one code unit stay apart.
+TEST(TestlaufSichtTest, PackedStoreKeepsEveryCodeUnit) {
+  TFakeLauf lauf;
+  const std::u16string namen[] = {u"\u00e4\u00df.txt",
+                                  u"\u20ac\uffff",
+                                  u"\U0001F600",
+                                  std::u16string(1, char16_t(0xD800)) + u"x",
+                                  std::u16string(1, char16_t(0xDFFF)),
+                                  u"\u07ff\u0800\u007f\u0080",
+                                  std::u16string(255, char16_t(0x4E2D))};
+  for (bool genau : {true, false}) {
+    TTestlaufDateien d(genau, AlleGleich);
+    auto k = [&](const std::u16string& s) { return genau ? s : Gross(s); };
+    for (const auto& n : namen) d.SetNeu(n, k(n), u"C:\\M\\", n + u"~");
+    for (const auto& n : namen) {
+      TTestlaufDateien::TZugang z;
+      ASSERT_TRUE(d.FindNeu(k(n), z));
+      EXPECT_EQ(z.Name, n);
+      EXPECT_EQ(z.EchterName, n + u"~");
+      std::u16string anders = n;
+      anders.back() ^= 1;
+      EXPECT_FALSE(d.FindNeu(k(anders), z));
+    }
+  }
+}
+
 // Sequences of moves in one folder, where letter case counts and where it
 // does not: the listing and the count of moves noted after them.
 TEST(TestlaufSichtTest, MovesThatFreeTakeAndReturnNames) {
