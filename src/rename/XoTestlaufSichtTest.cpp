@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <random>
 
 #include "XoFakeLauf.h"
 #include "rename/XoTestlauf.h"
@@ -177,6 +179,61 @@ TEST(TestlaufSichtTest, PackedStoreAnswersAsAMapOfNames) {
     d.Clear();
     EXPECT_EQ(d.Zahl(), 0u);
     EXPECT_FALSE(d.IsWeg(k(name(1, u'a'))));
+  }
+}
+
+// Random notes, erasures and lookups on few names with few hashes, against
+// plain maps: every answer the same, also after the tables grew and erased
+// slots were reused.
+TEST(TestlaufSichtTest, PackedStoreAgainstMapsOnRandomSteps) {
+  TFakeLauf lauf;
+  std::mt19937 zufall(20261218);
+  for (bool genau : {true, false}) {
+    SCOPED_TRACE(genau ? "letter case counts" : "letter case ignored");
+    TTestlaufDateien d(genau, [](std::u16string_view s) { return uint32_t(s.empty() ? 0 : s.back() % 3); });
+    std::map<std::u16string, std::u16string> weg;                             // key -> name
+    std::map<std::u16string, std::pair<std::u16string, std::u16string>> neu;  // key -> name, real name
+    auto zufallsName = [&] {
+      std::u16string s;
+      for (int i = std::uniform_int_distribution<int>(1, 3)(zufall); i > 0; --i)
+        s += u"aAbB\u00e4"[std::uniform_int_distribution<int>(0, 4)(zufall)];
+      return s;
+    };
+    for (int schritt = 0; schritt < 20000; ++schritt) {
+      const std::u16string name = zufallsName(), k = genau ? name : Gross(name);
+      TTestlaufDateien::TZugang z;
+      switch (std::uniform_int_distribution<int>(0, 4)(zufall)) {
+        case 0:
+          d.SetWeg(name, k);
+          weg.try_emplace(k, name);
+          break;
+        case 1:
+          ASSERT_EQ(d.EraseWeg(k), weg.erase(k) == 1);
+          break;
+        case 2: {
+          const std::u16string echt = zufallsName();
+          d.SetNeu(name, k, u"C:\\M\\", echt);
+          neu[k] = {name, echt};
+          break;
+        }
+        case 3:
+          ASSERT_EQ(d.EraseNeu(k), neu.erase(k) == 1);
+          break;
+        default:
+          ASSERT_EQ(d.IsWeg(k), weg.count(k) == 1);
+          ASSERT_EQ(d.FindNeu(k, z), neu.count(k) == 1);
+          if (neu.count(k)) {
+            EXPECT_EQ(z.Name, neu[k].first);
+            EXPECT_EQ(z.EchterName, neu[k].second);
+          }
+      }
+      ASSERT_EQ(d.Zahl(), weg.size() + neu.size());
+    }
+    std::map<std::u16string, std::u16string> gezeigt;
+    d.ForEachNeu([&](const TTestlaufDateien::TZugang& z) { gezeigt[z.Name] = z.EchterName; });
+    std::map<std::u16string, std::u16string> erwartet;
+    for (const auto& [k, n] : neu) erwartet[n.first] = n.second;
+    EXPECT_EQ(gezeigt, erwartet);
   }
 }
 
