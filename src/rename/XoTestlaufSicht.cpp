@@ -30,16 +30,15 @@ void TTestlaufDateien::Clear() {
   std::vector<std::u16string>().swap(FHerkunft);
   FEnde = 0;
   FWegZahl = FNeuZahl = 0;
-  FLetzteLaenge = 0;
+  FLetzteAnfang = Geloescht;
 }
 
 uint32_t TTestlaufDateien::HashVon(std::u16string_view schluessel) const {
   if (FHash) return FHash(schluessel);
   uint32_t h = 2166136261u;
   for (char16_t c : schluessel) h = (h ^ c) * 16777619u;
-  h ^= h >> 16;  // the table takes the low bits
+  h ^= h >> 16;  // the table takes the high bits
   h *= 0x85ebca6bu;
-  h ^= h >> 13;
   return h;
 }
 
@@ -79,20 +78,28 @@ std::u16string TTestlaufDateien::Dekodiert(std::string_view bytes) {
 }
 
 uint32_t TTestlaufDateien::Anhaengen(std::string_view text) {
+  const size_t gesamt = text.size() + (text.size() < 0x80 ? 1 : 2);
   // A name never crosses the end of a block.
-  if (FEnde / BlockLaenge < FBloecke.size() && FEnde % BlockLaenge + text.size() > BlockLaenge)
+  if (FEnde / BlockLaenge < FBloecke.size() && FEnde % BlockLaenge + gesamt > BlockLaenge)
     FEnde = (FEnde / BlockLaenge + 1) * BlockLaenge;
   if (FEnde / BlockLaenge == FBloecke.size()) FBloecke.emplace_back(new char[BlockLaenge]);
   const uint32_t anfang = FEnde;
-  std::copy(text.begin(), text.end(), FBloecke[anfang / BlockLaenge].get() + anfang % BlockLaenge);
-  FEnde += static_cast<uint32_t>(text.size());
+  char* p = FBloecke[anfang / BlockLaenge].get() + anfang % BlockLaenge;
+  if (text.size() < 0x80) {
+    *p++ = char(text.size());
+  } else {
+    *p++ = char(0x80 | (text.size() & 0x7F));
+    *p++ = char(text.size() >> 7);
+  }
+  std::copy(text.begin(), text.end(), p);
+  FEnde += static_cast<uint32_t>(gesamt);
   return anfang;
 }
 
-bool TTestlaufDateien::Gleich(uint32_t anfang, uint16_t laenge, uint32_t hash, std::u16string_view schluessel,
+bool TTestlaufDateien::Gleich(uint32_t anfang, uint32_t hash, std::u16string_view schluessel,
                               std::string_view kodiert, uint32_t h) const {
-  if (!laenge || hash != h) return false;
-  const std::string_view text = Text(anfang, laenge);
+  if (anfang == Geloescht || hash != h) return false;
+  const std::string_view text = Text(anfang);
   if (FGenau) return text == kodiert;
   std::u16string k = Dekodiert(text);
   ProzessSystem().UpperCase(k);
@@ -105,35 +112,34 @@ const uint32_t* TTestlaufDateien::Suche(const TTafel& tafel, const std::deque<S>
   if (tafel.Plaetze.empty()) return nullptr;
   std::string kodiert;
   if (FGenau) Kodiere(schluessel, kodiert);
-  const size_t maske = tafel.Plaetze.size() - 1;
-  for (size_t i = h & maske;; i = (i + 1) & maske) {
+  const size_t n = tafel.Plaetze.size();
+  for (size_t i = Platz(h, n);; i = i + 1 == n ? 0 : i + 1) {
     const uint32_t p = tafel.Plaetze[i];
     if (p == 0) return nullptr;
     if (p != Geloescht) {
       const S& s = saetze[p - 1];
-      if (Gleich(s.Anfang, s.Laenge, s.Hash, schluessel, kodiert, h)) return &tafel.Plaetze[i];
+      if (Gleich(s.Anfang, s.Hash, schluessel, kodiert, h)) return &tafel.Plaetze[i];
     }
   }
 }
 
 template <typename S>
 void TTestlaufDateien::Einfuegen(TTafel& tafel, const std::deque<S>& saetze, uint32_t nummer) {
-  // At most three quarters of the slots in use (erased ones included); a
-  // new table is at most half full.
-  if ((tafel.Belegt + 1) * 4 > tafel.Plaetze.size() * 3) {
+  // At most four fifths of the slots in use (erased ones included); a new
+  // table is about three fifths full.
+  if ((tafel.Belegt + 1) * 5 > tafel.Plaetze.size() * 4) {
     size_t lebend = 0;
     for (uint32_t p : tafel.Plaetze) lebend += p != 0 && p != Geloescht;
-    size_t groesse = 16;
-    while ((lebend + 1) * 2 > groesse) groesse *= 2;
+    const size_t groesse = std::max<size_t>(16, (lebend + 1) * 5 / 3);
     std::vector<uint32_t> alt(groesse, 0);
     alt.swap(tafel.Plaetze);
     tafel.Belegt = 0;
     for (uint32_t p : alt)
       if (p != 0 && p != Geloescht) Einfuegen(tafel, saetze, p - 1);
   }
-  const size_t maske = tafel.Plaetze.size() - 1;
-  size_t i = saetze[nummer].Hash & maske;
-  while (tafel.Plaetze[i] != 0 && tafel.Plaetze[i] != Geloescht) i = (i + 1) & maske;
+  const size_t n = tafel.Plaetze.size();
+  size_t i = Platz(saetze[nummer].Hash, n);
+  while (tafel.Plaetze[i] != 0 && tafel.Plaetze[i] != Geloescht) i = i + 1 == n ? 0 : i + 1;
   if (tafel.Plaetze[i] == 0) ++tafel.Belegt;
   tafel.Plaetze[i] = nummer + 1;
 }
@@ -148,8 +154,7 @@ void TTestlaufDateien::SetWeg(std::u16string_view name, std::u16string_view schl
   std::string bytes;
   Kodiere(name, bytes);
   FLetzteAnfang = Anhaengen(bytes);
-  FLetzteLaenge = static_cast<uint16_t>(bytes.size());
-  FWeg.push_back({FLetzteAnfang, h, FLetzteLaenge});
+  FWeg.push_back({FLetzteAnfang, h});
   Einfuegen(FWegTafel, FWeg, static_cast<uint32_t>(FWeg.size() - 1));
   ++FWegZahl;
 }
@@ -157,7 +162,7 @@ void TTestlaufDateien::SetWeg(std::u16string_view name, std::u16string_view schl
 bool TTestlaufDateien::EraseWeg(std::u16string_view schluessel) {
   const uint32_t* p = FWegZahl ? Suche(FWegTafel, FWeg, schluessel, HashVon(schluessel)) : nullptr;
   if (!p) return false;
-  FWeg[*p - 1].Laenge = 0;
+  FWeg[*p - 1].Anfang = Geloescht;
   *const_cast<uint32_t*>(p) = Geloescht;
   --FWegZahl;
   return true;
@@ -167,7 +172,7 @@ bool TTestlaufDateien::FindNeu(std::u16string_view schluessel, TZugang& zugang) 
   const uint32_t* p = FNeuZahl ? Suche(FNeuTafel, FNeu, schluessel, HashVon(schluessel)) : nullptr;
   if (!p) return false;
   const TNeu& n = FNeu[*p - 1];
-  zugang = {Dekodiert(Text(n.Anfang, n.Laenge)), FHerkunft[n.Herkunft], Dekodiert(Text(n.EchtAnfang, n.EchtLaenge))};
+  zugang = {Dekodiert(Text(n.Anfang)), FHerkunft[n.Herkunft], Dekodiert(Text(n.EchtAnfang))};
   return true;
 }
 
@@ -175,10 +180,9 @@ bool TTestlaufDateien::EraseNeu(std::u16string_view schluessel) {
   const uint32_t* p = FNeuZahl ? Suche(FNeuTafel, FNeu, schluessel, HashVon(schluessel)) : nullptr;
   if (!p) return false;
   TNeu& n = FNeu[*p - 1];
-  n.Laenge = 0;
+  n.Anfang = Geloescht;
   // The entry moves on, most likely into this folder again.
   FLetzteAnfang = n.EchtAnfang;
-  FLetzteLaenge = n.EchtLaenge;
   *const_cast<uint32_t*>(p) = Geloescht;
   --FNeuZahl;
   return true;
@@ -191,15 +195,12 @@ void TTestlaufDateien::SetNeu(std::u16string_view name, std::u16string_view schl
   n.Hash = HashVon(schluessel);
   std::string bytes;
   Kodiere(echterName, bytes);
-  n.EchtLaenge = static_cast<uint16_t>(bytes.size());
-  n.EchtAnfang = FLetzteLaenge && Text(FLetzteAnfang, FLetzteLaenge) == bytes ? FLetzteAnfang : Anhaengen(bytes);
+  n.EchtAnfang = FLetzteAnfang != Geloescht && Text(FLetzteAnfang) == bytes ? FLetzteAnfang : Anhaengen(bytes);
   if (name == echterName) {
     n.Anfang = n.EchtAnfang;
-    n.Laenge = n.EchtLaenge;
   } else {
     Kodiere(name, bytes);
     n.Anfang = Anhaengen(bytes);
-    n.Laenge = static_cast<uint16_t>(bytes.size());
   }
   size_t herkunft = FHerkunft.size();
   if (herkunft && FHerkunft.back() == echterOrdner) --herkunft;

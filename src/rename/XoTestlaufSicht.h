@@ -46,8 +46,8 @@ class TTestlaufDateien {
   template <typename F>
   void ForEachNeu(F f) const {
     for (const TNeu& n : FNeu)
-      if (n.Laenge)
-        f(TZugang{Dekodiert(Text(n.Anfang, n.Laenge)), FHerkunft[n.Herkunft], Dekodiert(Text(n.EchtAnfang, n.EchtLaenge))});
+      if (n.Anfang != Geloescht)
+        f(TZugang{Dekodiert(Text(n.Anfang)), FHerkunft[n.Herkunft], Dekodiert(Text(n.EchtAnfang))});
   }
 
   size_t Zahl() const { return FWegZahl + FNeuZahl; }
@@ -55,13 +55,12 @@ class TTestlaufDateien {
 
  private:
   static constexpr uint32_t BlockLaenge = 1u << 16;  // bytes
+  // Anfang: where the name's text starts (Geloescht: erased).
   struct TWeg {
     uint32_t Anfang, Hash;
-    uint16_t Laenge;  // in bytes; 0: erased
   };
   struct TNeu {
     uint32_t Anfang, EchtAnfang, Hash, Herkunft;
-    uint16_t Laenge, EchtLaenge;  // Laenge 0: erased
   };
   // Slots hold a record number + 1; 0 is free, Geloescht a record erased.
   static constexpr uint32_t Geloescht = ~0u;
@@ -72,14 +71,21 @@ class TTestlaufDateien {
 
   static void Kodiere(std::u16string_view text, std::string& bytes);
   static std::u16string Dekodiert(std::string_view bytes);
-  std::string_view Text(uint32_t anfang, uint16_t laenge) const {
-    return {FBloecke[anfang / BlockLaenge].get() + anfang % BlockLaenge, laenge};
+  // A text is its length in bytes (one byte below 128, else two) and its
+  // bytes.
+  std::string_view Text(uint32_t anfang) const {
+    const char* p = FBloecke[anfang / BlockLaenge].get() + anfang % BlockLaenge;
+    size_t laenge = static_cast<unsigned char>(*p++);
+    if (laenge >= 0x80) laenge = (laenge & 0x7F) | static_cast<size_t>(static_cast<unsigned char>(*p++)) << 7;
+    return {p, laenge};
   }
   uint32_t Anhaengen(std::string_view bytes);
   uint32_t HashVon(std::u16string_view schluessel) const;
+  // The first slot for a hash in a table of n slots.
+  static size_t Platz(uint32_t h, size_t n) { return static_cast<size_t>((uint64_t(h) * n) >> 32); }
   // kodiert: the key's bytes where letter case counts.
-  bool Gleich(uint32_t anfang, uint16_t laenge, uint32_t hash, std::u16string_view schluessel,
-              std::string_view kodiert, uint32_t h) const;
+  bool Gleich(uint32_t anfang, uint32_t hash, std::u16string_view schluessel, std::string_view kodiert,
+              uint32_t h) const;
   // The slot of the record with the key; nullptr when there is none.
   template <typename S>
   const uint32_t* Suche(const TTafel& tafel, const std::deque<S>& saetze, std::u16string_view schluessel,
@@ -98,8 +104,7 @@ class TTestlaufDateien {
   size_t FWegZahl = 0, FNeuZahl = 0;
   std::vector<std::u16string> FHerkunft;  // real folders of the entries moved in
   // The text of the last real name noted or let go, for sharing.
-  uint32_t FLetzteAnfang = 0;
-  uint16_t FLetzteLaenge = 0;
+  uint32_t FLetzteAnfang = Geloescht;
 };
 
 class TTestlaufSicht : public TDateiWeiterleitung {
