@@ -17,10 +17,11 @@
 
 // The files moved in one real folder, packed for a million moves: all names
 // in one buffer of blocks (each code unit in one to three bytes, as UTF-8
-// would take it, so that any name comes back as it was), a record of offsets per name, and open-addressing
-// tables of record numbers keyed by a hash of the name as the system
-// compares it. A real name that was moved away and the real name of an
-// entry moved in share their text when they are the same.
+// would take it, so that any name comes back as it was, lone surrogates
+// too), a record of offsets per move, and open-addressing tables of record
+// numbers keyed by a hash of the name as the system compares it. A real name
+// that was moved away and the real name of the entry moved in share their
+// text when they are the same.
 class TTestlaufDateien {
  public:
   using THash = uint32_t (*)(std::u16string_view schluessel);
