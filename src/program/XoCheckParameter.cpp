@@ -56,6 +56,8 @@ class TPruefer {
       E.Ruecksetzen = true;
     else if (token == u"/V")
       E.Unterordner = true;
+    else if (token == u"/T")
+      E.Testlauf = true;
     else if (kopf == u"/L")
       E.Listendatei = SchalterWert(token);
     else if (kopf == u"/E")
@@ -90,8 +92,8 @@ class TPruefer {
     if (anzahl > 0 && E.Ruecksetzen)
       return HilfeMitMeldung(Format(u"Wenn %s gesetzt ist, darf keine Datei angegeben werden!", {u"/R"}));
     // A run killed between its first move and the replace left its log as
-    // the side file only.
-    if (E.Ruecksetzen && !FileExists(Fs, E.Logdatei)) LoeseSeitendateiAuf(Fs, E.Logdatei);
+    // the side file only. A preview leaves it as it is.
+    if (E.Ruecksetzen && !E.Testlauf && !FileExists(Fs, E.Logdatei)) LoeseSeitendateiAuf(Fs, E.Logdatei);
     if (E.Ruecksetzen && !FileExists(Fs, E.Logdatei))
       return BeepMitMeldung(Format(u"Die Logdatei \"%s\" existiert nicht!", {E.Logdatei}));
     if (anzahl > 0) E.Indatei = ExpandFileName(Fs, parameter.GetDateien(1));

@@ -26,6 +26,7 @@ void ShowEinstellungen(const TEinstellungen& e) {
     KonsoleWriteLn(Format(u"Listendatei: \"%s\"", {e.Listendatei}));
   }
   KonsoleWriteLn(Format(u"Logdatei: \"%s\"", {e.Logdatei}));
+  if (e.Testlauf) KonsoleWriteLn(Format(u"Testlauf: %s", {JaNein(e.Testlauf)}));
   KonsoleWriteLn();
 }
 
@@ -33,5 +34,8 @@ void ShowErgebnis(const TEinstellungen& e, const TZaehler& z) {
   if (z.Abbruch) KonsoleWriteLn(u"Es wurde durch den Benutzer abgebrochen!");
   const char16_t* muster = e.Ruecksetzen ? u"Rückumbenannte Dateien: %s  |  Rückumbenannte Ordner: %s"
                                          : u"Umbenannte Dateien: %s  |  Umbenannte Ordner: %s";
+  if (e.Testlauf)
+    muster = e.Ruecksetzen ? u"Zurückzusetzende Dateien: %s  |  Zurückzusetzende Ordner: %s"
+                           : u"Umzubenennende Dateien: %s  |  Umzubenennende Ordner: %s";
   KonsoleWriteLn(Format(muster, {GroupTausender(z.AnzahlDateien), GroupTausender(z.AnzahlOrdner)}));
 }

@@ -49,8 +49,8 @@ std::vector<std::u16string> HilfeBloecke(const TEinstellungen& e) {
   return {
       u"Dieses Programm ersetzt Strings in Datei- und Ordnernamen.",
       u"",
-      Format(u"Syntax: %s <Indatei> [%s:Logdatei] [%s] [%s:Listendatei] [%s] [%s] [%s|%s] [%s|%s]",
-             {programm, u"/E", u"/G", u"/L", u"/R", u"/V", u"/D", u"/O", u"/?", u"/H"}),
+      Format(u"Syntax: %s <Indatei> [%s:Logdatei] [%s] [%s:Listendatei] [%s] [%s] [%s] [%s|%s] [%s|%s]",
+             {programm, u"/E", u"/G", u"/L", u"/R", u"/T", u"/V", u"/D", u"/O", u"/?", u"/H"}),
       u"",
       u"Indatei     =  Zu verändernder Datei-, Ordnername oder Wildcards (*?).",
       Block({Format(u"%s          =  In diese Datei werden alle umbenannten Datei- und Ordnernamen", {u"/E"}),
@@ -65,6 +65,7 @@ std::vector<std::u16string> HilfeBloecke(const TEinstellungen& e) {
              u"               bedeutet Anfang oder Ende des Namens."}),
       Block({Format(u"%s          =  Setzt den letzten Ersetzungsdurchgang zurück aus der Datei", {u"/R"}),
              ruecksetzBlock}),
+      Format(u"%s          =  Testlauf: zeigt jede Umbenennung an und benennt nichts um.", {u"/T"}),
       Format(u"%s          =  Es werden auch Unterordner durchsucht.", {u"/V"}),
       Block({Format(u"%s oder %s  =  %s wandelt nur Datei- und %s nur Ordnernamen um. Wird keiner der",
                     {u"/D", u"/O", u"/D", u"/O"}),

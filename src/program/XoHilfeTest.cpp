@@ -56,13 +56,14 @@ TEST_F(HilfeTest, PausesBeforeTheBlockThatFillsTheWindow) {
     int16_t Zeilen;
     std::vector<std::string> Pausen;
   } faelle[] = {
-      {25, {"/V          =  Es werden auch Unterordner durchsucht."}},
-      {30, {"Beispiel1: tool.exe a:\\Test\\*.txt /G /V"}},
-      {34, {""}},  // the last, empty block
-      {35, {}},
+      {25, {"/T          =  Testlauf: zeigt jede Umbenennung an und benennt nichts um."}},
+      {30, {""}},  // the empty block before the examples
+      {34, {"Beispiel4: tool.exe /R /E:Umbenannt.txt"}},
+      {35, {""}},  // the last, empty block
+      {36, {}},
       {60, {}},
       {16, {"/L          =  In dieser Datei stehen die vorzunehmenden Ersetzungen:",
-            ""}},
+            "/? oder /H  =  Zeigt diese Hilfe."}},
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.Zeilen);
@@ -79,9 +80,9 @@ TEST_F(HilfeTest, TinyWindowPausesBeforeEveryBlock) {
   for (int16_t zeilen : {4, 1, 0}) {
     SCOPED_TRACE(zeilen);
     Sys.Ausgabe.clear();
-    Fenster(zeilen, 18);
+    Fenster(zeilen, 19);
     ShowHilfe(false, E);
-    EXPECT_EQ(ZeilenNachPause().size(), 18u);
+    EXPECT_EQ(ZeilenNachPause().size(), 19u);
     EXPECT_EQ(Sys.Ausgabe.substr(0, Pause.size()), Pause);
     EXPECT_TRUE(Sys.Ereignisse.empty());
   }
@@ -110,17 +111,19 @@ TEST_F(HilfeTest, LayoutAndValues) {
   ASSERT_EQ(Sys.Ausgabe.substr(0, 6), u"<BEEP>");
   EXPECT_EQ(Sys.Beeps, 1);
   TStringList zeilen = SplitZeilen(Sys.Ausgabe.substr(6));
-  ASSERT_EQ(zeilen.size(), 28u);
+  ASSERT_EQ(zeilen.size(), 29u);
   EXPECT_EQ(U8(zeilen[2]),
-            "Syntax: umbenenner <Indatei> [/E:Logdatei] [/G] [/L:Listendatei] [/R] [/V] [/D|/O] [/?|/H]");
+            "Syntax: umbenenner <Indatei> [/E:Logdatei] [/G] [/L:Listendatei] [/R] [/T] [/V] [/D|/O] [/?|/H]");
   EXPECT_EQ(U8(zeilen[6]), "               gespeichert. Standardmäßig wird die Datei \"prot.log\"");
   EXPECT_EQ(U8(zeilen[11]), "               Standardmäßig wird die Listendatei \"liste2.dat\" im");
   EXPECT_EQ(U8(zeilen[16]), "               \"prot.log\" im Programmordner. Mit /E: kann eine andere");
-  EXPECT_EQ(U8(zeilen[26]), "Beispiel4: umbenenner /R /E:Umbenannt.txt");
-  EXPECT_EQ(zeilen[27], u"");
+  EXPECT_EQ(U8(zeilen[18]), "/T          =  Testlauf: zeigt jede Umbenennung an und benennt nichts um.");
+  EXPECT_EQ(U8(zeilen[19]), "/V          =  Es werden auch Unterordner durchsucht.");
+  EXPECT_EQ(U8(zeilen[27]), "Beispiel4: umbenenner /R /E:Umbenannt.txt");
+  EXPECT_EQ(zeilen[28], u"");
   // "=" in column 13, the description from column 16, continuation lines
   // aligned with it.
-  for (size_t i = 4; i <= 21; ++i) {
+  for (size_t i = 4; i <= 22; ++i) {
     SCOPED_TRACE(U8(zeilen[i]));
     const auto& z = zeilen[i];
     if (z.substr(0, 15) == std::u16string(15, u' '))

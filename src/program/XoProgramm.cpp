@@ -13,6 +13,7 @@
 #include "rename/XoLogdatei.h"
 #include "rename/XoRename.h"
 #include "rename/XoScan.h"
+#include "rename/XoTestlauf.h"
 #include "rename/XoUndo.h"
 #include "replace/XoListendatei.h"
 #include "replace/XoNeuerName.h"
@@ -114,10 +115,12 @@ TZaehler RunUmbenennung(TDateiSystem& fs, const TEinstellungen& e) {
       ++zaehler.Fehlgeschlagen;
       return zaehler;
     }
-    LoeseSeitendateiAuf(fs, e.Logdatei);
+    if (!e.Testlauf) LoeseSeitendateiAuf(fs, e.Logdatei);
     {
       TFortschritt fortschritt(zaehler, e.Ruecksetzen);
-      if (e.Ruecksetzen) {
+      if (e.Testlauf) {
+        RunTestlauf(fs, e, std::move(ersetzListe), zaehler);
+      } else if (e.Ruecksetzen) {
         RunUndo(fs, e, zaehler);
       } else {
         TNamensBauer bauer(std::move(ersetzListe), e.GrossKlein);

@@ -5,6 +5,7 @@
 #include "konsole/XoKonsole.h"
 #include "platform/XoPlatform.h"
 #include "rename/XoLogdatei.h"
+#include "rename/XoTestlauf.h"
 #include "replace/XoNeuerName.h"
 
 namespace {
@@ -51,10 +52,14 @@ bool IsBereichGewaehlt(int32_t bereich, bool istOrdner) {
 // entry into another folder or address a stream.
 bool HatPfadzeichen(std::u16string_view name) { return name.find_first_of(u"\\/:") != std::u16string_view::npos; }
 
-void MeldeFehlschlag(std::u16string_view alt, std::u16string_view neuerName) {
+// A preview shows the message on its line and waits for no key.
+void MeldeFehlschlag(std::u16string_view alt, std::u16string_view neuerName, bool testlauf) {
+  const std::u16string meldung =
+      Format(u"Die Datei \"%s\" konnte nicht in \"%s\" umbenannt werden, (Taste)...", {alt, neuerName});
+  if (testlauf) return ZeigeTestlaufMeldung(meldung);
   MessageBeep();
   KonsoleWriteLn();
-  KonsoleWrite(Format(u"Die Datei \"%s\" konnte nicht in \"%s\" umbenannt werden, (Taste)...", {alt, neuerName}));
+  KonsoleWrite(meldung);
   WaitTaste();
 }
 
@@ -112,15 +117,16 @@ class TEintragsRename {
   }
 
   // After the move: the log takes its place at the first one; then the
-  // entry is counted.
-  void Abschliessen(const TNamenPaar& paar) {
+  // entry is counted. false: the move was undone.
+  bool Abschliessen(const TNamenPaar& paar) {
     // The log could not take its place: the move is undone where it can be.
     if (!L.Log.Bestaetigen() && VerschiebeMitAttributen(L.Fs, FNeu, FAlt, [this] { return Flags(); })) {
       L.Log.Zuruecknehmen();
-      return;
+      return false;
     }
     ++(FIstOrdner ? L.Zaehler.AnzahlOrdner : L.Zaehler.AnzahlDateien);
     if (FBelegt) FBelegt->Verschoben(paar.AlterName, paar.NeuerName, FIstLink);
+    return true;
   }
 
  private:
@@ -132,9 +138,10 @@ class TEintragsRename {
     FNeu = std::u16string_view(FZeile).substr(FAlt.size() + 1);
   }
 
+  // What a preview finds refused is no failure of the preview.
   TVersuch Gescheitert(const TNamenPaar& paar) {
-    ++L.Zaehler.Fehlgeschlagen;
-    MeldeFehlschlag(FAlt, paar.NeuerName);
+    if (!L.Einstellungen.Testlauf) ++L.Zaehler.Fehlgeschlagen;
+    MeldeFehlschlag(FAlt, paar.NeuerName, L.Einstellungen.Testlauf);
     return TVersuch::Fertig;
   }
 
@@ -197,12 +204,13 @@ TErgebnis VerschiebeMitAttributen(TDateiSystem& fs, std::u16string_view alt, std
   return e;
 }
 
-void RenameEintrag(TRenameLauf& lauf, std::u16string_view ordner, std::u16string_view name, bool istOrdner,
-                   std::optional<int64_t> attribute, TBelegteNamen* belegt) {
-  if (IsPunktName(name) || !IsBereichGewaehlt(lauf.Einstellungen.Bereich, istOrdner)) return;
+std::u16string RenameEintrag(TRenameLauf& lauf, std::u16string_view ordner, std::u16string_view name,
+                             bool istOrdner, std::optional<int64_t> attribute, TBelegteNamen* belegt) {
+  if (IsPunktName(name) || !IsBereichGewaehlt(lauf.Einstellungen.Bereich, istOrdner)) return {};
   TEintragsRename rename(lauf, ordner, istOrdner, attribute, belegt);
   TNamenPaar paar = lauf.Bauer.MakeNeuerName(lauf.Fs, ordner, name, belegt);
   TVersuch versuch;
   while ((versuch = rename.Versuche(paar)) == TVersuch::Belegt) paar = rename.NaechsterName(paar);
-  if (versuch == TVersuch::Verschoben) rename.Abschliessen(paar);
+  if (versuch != TVersuch::Verschoben || !rename.Abschliessen(paar)) return {};
+  return std::move(paar.NeuerName);
 }

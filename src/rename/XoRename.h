@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/XoOder.h"
@@ -29,8 +30,9 @@ struct TRenameLauf {
 // the walk gives them for every entry but a link.
 // belegt: the walk's knowledge of the folder's taken names; with it the
 // move answers whether a new name is free (see TBelegteNamen). No entry is
-// moved unless its line is in the log first.
-void RenameEintrag(TRenameLauf& lauf, std::u16string_view ordner, std::u16string_view name, bool istOrdner,
+// moved unless its line is in the log first. The entry's new name when it
+// was moved, else empty.
+std::u16string RenameEintrag(TRenameLauf& lauf, std::u16string_view ordner, std::u16string_view name, bool istOrdner,
                    std::optional<int64_t> attribute = std::nullopt, TBelegteNamen* belegt = nullptr);
 
 // Moves alt to neu with up to 101 attempts; the last attempt's failure when

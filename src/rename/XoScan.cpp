@@ -167,8 +167,9 @@ struct TOrdnerLauf {
 };
 
 // Hands every matching entry of one kind to the rename step; false when the
-// walk ends.
-bool RenameAlle(const TOrdnerLauf& lauf, const TListung& l, TArt art, const TMuster* muster) {
+// walk ends. umbenannt: where the entries that got a new name are noted.
+bool RenameAlle(const TOrdnerLauf& lauf, const TListung& l, TArt art, const TMuster* muster,
+                std::vector<TNamenPaar>* umbenannt = nullptr) {
   std::u16string pfad(lauf.Ordner);
   TRenameLauf& r = lauf.Walk.Lauf;
   return FuerAlle(l, art, muster, [&](const std::u16string& name, uint32_t attribute) {
@@ -177,15 +178,15 @@ bool RenameAlle(const TOrdnerLauf& lauf, const TListung& l, TArt art, const TMus
     pfad += name;
     if (IsEigeneDatei(pfad, lauf.Walk.Programm, r.Einstellungen) || r.Log.IsEigeneDatei(pfad, name)) return true;
     TOrdnerTest test = PruefeOrdner(r.Fs, pfad, attribute);
-    RenameEintrag(r, lauf.Ordner, name, test.IstOrdner, test.Attribute, lauf.Belegt);
+    std::u16string neu = RenameEintrag(r, lauf.Ordner, name, test.IstOrdner, test.Attribute, lauf.Belegt);
+    if (umbenannt && !neu.empty()) umbenannt->push_back({name, std::move(neu)});
     return true;
   });
 }
 
-// ScanOrdner with its listing given back. True when the listing still shows
-// the folder's subfolders as they are: it was made, and no folder in it got
-// a new name.
-bool ScanListung(std::u16string_view ordner, TListung& l, const TWalk& walk) {
+// ScanOrdner with its listing given back, and the folders that got a new
+// name, in listing order. True when the listing was made.
+bool ScanListung(std::u16string_view ordner, TListung& l, const TWalk& walk, std::vector<TNamenPaar>& umbenannt) {
   TDateiSystem& fs = walk.Lauf.Fs;
   TMuster m(walk.Muster);
   try {
@@ -197,20 +198,21 @@ bool ScanListung(std::u16string_view ordner, TListung& l, const TWalk& walk) {
   if (IsFortschrittAktiv()) FortschrittAngesehen(AnzahlEintraege(l));
   TBelegteNamen belegt;
   TOrdnerLauf lauf{ordner, walk, fs.IsNamenGenau() ? &belegt : nullptr};
-  const TLogSchreiber& log = walk.Lauf.Log;
-  int64_t vorher = log.Umbenennungen();
-  if (!RenameAlle(lauf, l, TArt::Ordner, &m)) return false;
-  bool unveraendert = log.Umbenennungen() == vorher;
+  if (!RenameAlle(lauf, l, TArt::Ordner, &m, &umbenannt)) return true;
   RenameAlle(lauf, l, TArt::Datei, &m);
-  return unveraendert;
+  return true;
 }
 
 // The subfolders of a folder after its renames, as GetOrdnerListe(ordner,
-// "*.*") gives them: from the folder's listing while it holds, else listed
-// anew. A folder that cannot be listed has none. A link is never entered:
-// through a link back into the tree the walk would never end, or rename
-// entries twice, and through one out of it rename what was not named.
-TStringList Unterordnerliste(TDateiSystem& fs, std::u16string_view ordner, TListung& l, bool listungGilt) {
+// "*.*") gives them: from the folder's listing, with the new names of the
+// folders renamed (in the listing's order: a preview, which cannot know the
+// order in which the system lists renamed entries, enters them in the same
+// order), or listed anew when that failed. A folder that cannot be listed
+// has none. A link is never entered: through a link back into the tree the
+// walk would never end, or rename entries twice, and through one out of it
+// rename what was not named.
+TStringList Unterordnerliste(TDateiSystem& fs, std::u16string_view ordner, TListung& l, bool listungGilt,
+                             const std::vector<TNamenPaar>& umbenannt) {
   if (!listungGilt) {
     try {
       ListeOrdner(fs, ordner, u"*.*", l);
@@ -219,8 +221,11 @@ TStringList Unterordnerliste(TDateiSystem& fs, std::u16string_view ordner, TList
     }
   }
   TStringList pfade;
+  auto naechster = umbenannt.begin();  // the renamed folders come in the same order
   FuerAlle(l, TArt::Ordner, nullptr, [&](const std::u16string& name, uint32_t attribute) {
-    if (!(attribute & faReparsePoint)) pfade.push_back(std::u16string(ordner) + name);
+    const bool neu = listungGilt && naechster != umbenannt.end() && naechster->AlterName == name;
+    if (!(attribute & faReparsePoint)) pfade.push_back(std::u16string(ordner) + (neu ? naechster->NeuerName : name));
+    if (neu) ++naechster;
     return true;
   });
   return pfade;
@@ -231,7 +236,8 @@ TStringList Unterordnerliste(TDateiSystem& fs, std::u16string_view ordner, TList
 // name it gave itself. A folder that cannot be listed contributes nothing.
 void ScanOrdner(TRenameLauf& lauf, std::u16string_view ordner) {
   TListung l;
-  ScanListung(ordner, l, TWalk{lauf});
+  std::vector<TNamenPaar> umbenannt;
+  ScanListung(ordner, l, TWalk{lauf}, umbenannt);
 }
 
 namespace {
@@ -241,9 +247,10 @@ void ScanRekursiv(std::u16string_view ordner, const TWalk& walk) {
   TStringList unterordner;
   {
     TListung l;
-    bool listungGilt = ScanListung(ordner, l, walk);
+    std::vector<TNamenPaar> umbenannt;
+    bool listungGilt = ScanListung(ordner, l, walk, umbenannt);
     if (walk.Lauf.Zaehler.Abbruch || walk.Lauf.Log.IsGescheitert()) return;
-    unterordner = Unterordnerliste(walk.Lauf.Fs, ordner, l, listungGilt);
+    unterordner = Unterordnerliste(walk.Lauf.Fs, ordner, l, listungGilt, umbenannt);
   }  // the listing goes before the walk goes deeper
   for (auto& u : unterordner) {
     if (walk.IsZuEnde()) return;

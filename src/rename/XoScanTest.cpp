@@ -144,7 +144,7 @@ TEST_F(ScanTest, FoldersThatCannotBeListedAddNothing) {
   }
 }
 
-TEST_F(ScanTest, SubfoldersAreListedAgainOnlyAfterARenamedFolder) {
+TEST_F(ScanTest, EachFolderIsListedOnceAlsoAfterARenamedFolder) {
   Lauf.Einstellungen.Unterordner = true;
   Fs.Datei(u"C:\\M\\S1\\T\\a.txt");
   Fs.Datei(u"C:\\M\\S2\\a.txt");
@@ -163,7 +163,8 @@ TEST_F(ScanTest, SubfoldersAreListedAgainOnlyAfterARenamedFolder) {
   lauf.Paar(u"S1", u"R1");
   ScanOrdnerRekursiv(lauf.Lauf(), u"C:\\M\\");
   EXPECT_EQ(lauf.Fs.Baum(u"C:\\M\\"), (Namen{u"R1\\", u"R1\\x\\", u"R1\\x\\b.txt", u"S2\\", u"S2\\b.txt"}));
-  EXPECT_EQ(lauf.Fs.Aufrufe.ListEintraege, 5);  // M a second time, after S1 got its new name
+  // M once: S1 is entered under its new name, in its place in M's listing.
+  EXPECT_EQ(lauf.Fs.Aufrufe.ListEintraege, 4);
 }
 
 TEST_F(ScanTest, InvalidPatternStillVisitsEveryFolder) {

@@ -5,6 +5,7 @@
 #include "platform/XoPlatform.h"
 #include "replace/XoTextDatei.h"
 #include "rename/XoRename.h"
+#include "rename/XoTestlauf.h"
 #include "system/XoHilfen.h"
 
 namespace {
@@ -17,11 +18,13 @@ void MeldeLogdatei(const char16_t* meldung, std::u16string_view logdatei) {
   KonsoleWriteLn(Format(meldung, {logdatei}));
 }
 
-void MeldeFehlschlag(const TLogPfade& p) {
+void MeldeFehlschlag(const TLogPfade& p, bool testlauf) {
+  const std::u16string meldung = Format(u"Die Datei \"%s\" konnte nicht in \"%s\" rückumbenannt werden, (Taste)...",
+                                        {p.Neu, ExtractFileName(p.Alt)});
+  if (testlauf) return ZeigeTestlaufMeldung(meldung);
   MessageBeep();
   KonsoleWriteLn();
-  KonsoleWrite(Format(u"Die Datei \"%s\" konnte nicht in \"%s\" rückumbenannt werden, (Taste)...",
-                      {p.Neu, ExtractFileName(p.Alt)}));
+  KonsoleWrite(meldung);
   WaitTaste();
 }
 
@@ -36,8 +39,8 @@ void Zaehle(TZaehler& zaehler, int64_t attribute) {
 
 // A rename never leaves its folder: a line whose paths do is no run's, and
 // nothing is tried for it.
-void MeldeFremdeZeile(TZaehler& zaehler, const TLogPfade& p) {
-  ++zaehler.Fehlgeschlagen;
+void MeldeFremdeZeile(TZaehler& zaehler, const TLogPfade& p, bool testlauf) {
+  if (!testlauf) ++zaehler.Fehlgeschlagen;
   zaehler.LetzterFehler = WinFehler::AccessDenied;
   MessageBeep();
   KonsoleWriteLn();
@@ -47,11 +50,11 @@ void MeldeFremdeZeile(TZaehler& zaehler, const TLogPfade& p) {
 
 // Moves the entry of one log line from its new path back to its old one,
 // exactly as the log holds them.
-void UndoZeile(TDateiSystem& fs, TZaehler& zaehler, std::u16string_view zeile) {
+void UndoZeile(TDateiSystem& fs, TZaehler& zaehler, std::u16string_view zeile, bool testlauf) {
   FortschrittAngesehen(1);
   const TLogPfade p = TeileUndoZeile(fs, zeile);
   if (p.Neu.empty() || p.Alt.empty() || p.Neu == p.Alt) return;
-  if (!IsImSelbenOrdner(fs, p)) return MeldeFremdeZeile(zaehler, p);
+  if (!IsImSelbenOrdner(fs, p)) return MeldeFremdeZeile(zaehler, p, testlauf);
   int64_t attribute = LiesAttribute(fs, p.Neu);
   // Already back (a second undo, or a run stopped before its log was done
   // with): nothing to do, and nothing failed. Asked only when the entry's
@@ -59,11 +62,12 @@ void UndoZeile(TDateiSystem& fs, TZaehler& zaehler, std::u16string_view zeile) {
   if (attribute == -1 && !fs.GetAttribute(p.Neu, false) && fs.GetAttribute(p.Alt, false)) return;
   TErgebnis move = VerschiebeMitAttributen(fs, p.Neu, p.Alt, [attribute] { return attribute; });
   if (move) {
+    if (testlauf) ZeigeTestlaufZeile(p.Neu, ExtractFileName(p.Alt));
     Zaehle(zaehler, attribute);
   } else {
-    ++zaehler.Fehlgeschlagen;
+    if (!testlauf) ++zaehler.Fehlgeschlagen;
     zaehler.LetzterFehler = move.Fehler();
-    MeldeFehlschlag(p);
+    MeldeFehlschlag(p, testlauf);
   }
 }
 }  // namespace
@@ -85,7 +89,7 @@ TLogPfade TeileUndoZeile(TDateiSystem& fs, std::u16string_view zeile) {
   return {std::u16string(alt), std::u16string(neu)};
 }
 
-void UndoUmbenennung(TDateiSystem& fs, std::u16string_view logdatei, TZaehler& zaehler) {
+void UndoUmbenennung(TDateiSystem& fs, std::u16string_view logdatei, TZaehler& zaehler, bool testlauf) {
   try {
     // The log is held from the start to the end, as a rename run holds it:
     // no run replaces it meanwhile, and a rename run that holds it, or its
@@ -93,10 +97,15 @@ void UndoUmbenennung(TDateiSystem& fs, std::u16string_view logdatei, TZaehler& z
     // read, from the very file held.
     TOder<std::u16string> ziel = GetLogZiel(fs, logdatei);
     if (!ziel) throw EInOutError(ziel.Fehler());
-    TOder<std::unique_ptr<THalteDatei>> halt = fs.OpenDateiExklusiv(*ziel);
-    if (!halt) throw EInOutError(halt.Fehler());
+    // A preview only reads: it needs no write access, and holds nothing.
+    std::unique_ptr<THalteDatei> halt;
+    if (!testlauf) {
+      TOder<std::unique_ptr<THalteDatei>> offen = fs.OpenDateiExklusiv(*ziel);
+      if (!offen) throw EInOutError(offen.Fehler());
+      halt = std::move(*offen);
+    }
     if (fs.IsDateiGehalten(*ziel + u".neu").Oder(false)) throw EInOutError(WinFehler::SharingViolation);
-    TOder<std::unique_ptr<TLeseDatei>> leser = (*halt)->Leser();
+    TOder<std::unique_ptr<TLeseDatei>> leser = halt ? halt->Leser() : fs.OpenLeseDatei(*ziel);
     if (!leser) throw EInOutError(leser.Fehler());
     if ((*leser)->Groesse() > LogGrenze) throw EInOutError(WinFehler::FileTooLarge);
     // The log is read while the walk goes on; a read that fails on the way
@@ -105,7 +114,7 @@ void UndoUmbenennung(TDateiSystem& fs, std::u16string_view logdatei, TZaehler& z
     // undo between two lines; the lines not yet walked stay as they are.
     auto zeile = [&](std::u16string_view z) {
       if (zaehler.Abbruch || (zaehler.Abbruch = KonsolenSystem().IsStopVerlangt())) return;
-      UndoZeile(fs, zaehler, z);
+      UndoZeile(fs, zaehler, z, testlauf);
     };
     if (LiesZeilenVonHinten(**leser, zeile) == 0) MeldeLogdatei(u"Die Logdatei \"%s\" ist leer!", logdatei);
   } catch (const std::exception&) {

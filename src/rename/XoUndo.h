@@ -10,8 +10,10 @@
 class TDateiSystem;
 
 // Moves every entry of the log at logdatei from its new path back to its
-// old one, counting in zaehler.
-void UndoUmbenennung(TDateiSystem& fs, std::u16string_view logdatei, TZaehler& zaehler);
+// old one, counting in zaehler. testlauf: each line taken back is shown,
+// and a line that cannot be is reported without a key wait and not counted
+// as a failure (fs is then a preview's view).
+void UndoUmbenennung(TDateiSystem& fs, std::u16string_view logdatei, TZaehler& zaehler, bool testlauf = false);
 
 // The two paths of one log line as the undo takes them.
 TLogPfade TeileUndoZeile(TDateiSystem& fs, std::u16string_view zeile);

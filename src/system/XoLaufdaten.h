@@ -15,6 +15,7 @@ struct TEinstellungen {
   bool GrossKlein = false;     // /G: letter case counts
   bool Ruecksetzen = false;    // /R: undo mode
   bool Unterordner = false;    // /V: subfolders too
+  bool Testlauf = false;       // /T: show what the run would rename, rename nothing
   std::u16string Logdatei;
   std::u16string Listendatei;
 };

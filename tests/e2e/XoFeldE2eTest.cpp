@@ -72,11 +72,13 @@ TEST_P(FeldE2e, EmptyLogPathIsRefused) {
   const TBaum vorher = Schnappschuss();
   TLauf lauf = Starte({"d\\*.*", "/E"});
   const std::string aus = AlsUtf8(lauf.Ausgabe);
-  EXPECT_NE(aus.find("Speichere Logdatei \"\"...Fehler!\r\nDie Logdatei \"\" konnte nicht erstellt werden!"),
+  const std::string zeilenEnde = IstWine() ? "\r\n" : "\n";
+  EXPECT_NE(aus.find("Speichere Logdatei \"\"...Fehler!" + zeilenEnde + "Die Logdatei \"\" konnte nicht erstellt werden!"),
             std::string::npos)
       << aus;
   EXPECT_NE(aus.find("Umbenannte Dateien: 0"), std::string::npos) << aus;
   EXPECT_EQ(Schnappschuss(), vorher);
+  EXPECT_EQ(lauf.ExitCode, 1);
 }
 
 // A list file without a byte-order mark: valid UTF-8 with umlauts (today's

@@ -18,7 +18,7 @@ class KommandoE2e : public TE2e {
     std::string text =
         "Dieses Programm ersetzt Strings in Datei- und Ordnernamen.\r\n"
         "\r\n"
-        "Syntax: {P} <Indatei> [/E:Logdatei] [/G] [/L:Listendatei] [/R] [/V] [/D|/O] [/?|/H]\r\n"
+        "Syntax: {P} <Indatei> [/E:Logdatei] [/G] [/L:Listendatei] [/R] [/T] [/V] [/D|/O] [/?|/H]\r\n"
         "\r\n"
         "Indatei     =  Zu verändernder Datei-, Ordnername oder Wildcards (*?).\r\n"
         "/E          =  In diese Datei werden alle umbenannten Datei- und Ordnernamen\r\n"
@@ -33,6 +33,7 @@ class KommandoE2e : public TE2e {
         "               bedeutet Anfang oder Ende des Namens.\r\n"
         "/R          =  Setzt den letzten Ersetzungsdurchgang zurück aus der Datei\r\n"
         "{RUECK}"
+        "/T          =  Testlauf: zeigt jede Umbenennung an und benennt nichts um.\r\n"
         "/V          =  Es werden auch Unterordner durchsucht.\r\n"
         "/D oder /O  =  /D wandelt nur Datei- und /O nur Ordnernamen um. Wird keiner der\r\n"
         "               Parameter angegeben, werden Datei- und Ordnernamen umgewandelt.\r\n"
@@ -187,9 +188,9 @@ TEST_P(KommandoE2e, HelpPagesOnATerminal) {
     std::string VorDerPause;  // empty: no pause
     std::string Nachher;
   } faelle[] = {
-      {25, {"/?"}, "/V          =", ""},
-      {30, {"/H"}, "Beispiel1:", ""},
-      {35, {"/?"}, "", ""},
+      {25, {"/?"}, "/T          =", ""},
+      {30, {"/H"}, "\r\nBeispiel1:", ""},  // before the empty line
+      {36, {"/?"}, "", ""},
       {60, {}, "", "Es muss eine Indatei oder /R angegeben werden!\r\n"},
   };
   for (const auto& f : faelle) {

@@ -141,7 +141,7 @@ TEST_F(HandbuchTest, ShowsTheHelpsSyntax) {
 }
 
 TEST_F(HandbuchTest, ExplainsEverySwitchOfTheHelpWithTheHelpsText) {
-  ASSERT_EQ(Hilfe->Eintraege.size(), 8u) << "the help's switch lines were not found";
+  ASSERT_EQ(Hilfe->Eintraege.size(), 9u) << "the help's switch lines were not found";
   std::string optionen = Normal(Abschnitt("OPTIONEN"));
   for (const auto& e : Hilfe->Eintraege) {
     SCOPED_TRACE(e.Name);
@@ -159,7 +159,7 @@ TEST_F(HandbuchTest, NamesNoSwitchThatTheHelpLacks) {
   std::regex einer("/[A-Z?]");
   for (auto i = std::sregex_iterator(Hilfe->Syntax.begin(), Hilfe->Syntax.end(), einer); i != std::sregex_iterator(); ++i)
     hilfe.insert(i->str());
-  ASSERT_EQ(hilfe.size(), 9u) << Hilfe->Syntax;
+  ASSERT_EQ(hilfe.size(), 10u) << Hilfe->Syntax;
   std::string seite;
   for (const auto& [name, text] : *Abschnitte) seite += text;
   // A switch stands after a blank, a bracket or a quote (not in "Groß-/Klein").

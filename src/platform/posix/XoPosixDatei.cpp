@@ -480,10 +480,11 @@ class TPosixDatei : public TDateiSystem {
   TOder<std::unique_ptr<TLeseDatei>> OpenLeseDatei(std::u16string_view pfad) override {
     std::string nativ;
     if (uint32_t code = Nativ(pfad, nativ)) return Fehlschlag(code);
-    int fd = PosixAufrufe.Open(nativ.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY, 0);
+    // Without waiting for a writer: a pipe or a device is no file to read.
+    int fd = PosixAufrufe.Open(nativ.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
     if (fd < 0) return Fehlschlag(WinCodePfad(errno, nativ));
     struct stat st;
-    const uint32_t fehler = fstat(fd, &st) != 0 ? WinCode(errno) : S_ISDIR(st.st_mode) ? WinFehler::AccessDenied : 0;
+    const uint32_t fehler = fstat(fd, &st) != 0 ? WinCode(errno) : !S_ISREG(st.st_mode) ? WinFehler::AccessDenied : 0;
     if (fehler) {
       close(fd);
       return Fehlschlag(fehler);

@@ -74,9 +74,8 @@ TEST_F(Win32AufrufeTest, ReplaceFallsBackWhereThePosixFormIsUnknown) {
   T.Datei(u"log", "alt");
   TAufrufErsatz ersatz(Win32Aufrufe, &TWin32Aufrufe::SetFileInformationByHandle, OhnePosix);
   ErsetzeEx = Ersetze = 0;
-  auto datei = S.OpenDateiExklusiv(P + u"neu");
+  auto datei = S.CreateDateiExklusiv(P + u"neu", "neu");
   ASSERT_TRUE(datei);
-  ASSERT_TRUE((*datei)->Write("neu"));
   EXPECT_TRUE((*datei)->Ersetze(P + u"log"));
   EXPECT_TRUE((*datei)->Ersetze(P + u"log2"));
   EXPECT_EQ(ErsetzeEx, 1);
