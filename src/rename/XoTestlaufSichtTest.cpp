@@ -170,8 +170,10 @@ TEST(TestlaufSichtTest, PackedStoreAnswersAsAMapOfNames) {
       const bool neu = i % 4 == 0 || i % 2 == 1;
       ASSERT_EQ(d.IsWeg(k(name(i, u'a'))), i % 2 == 1) << i;
       ASSERT_EQ(d.FindNeu(k(name(i, u'A')), z), neu) << i;
-      if (neu) EXPECT_EQ(z.EchterName, name(i, i % 2 ? u'a' : u'x'));
-      if (neu) EXPECT_EQ(z.EchterOrdner, i % 2 ? u"C:\\M\\" : u"C:\\N\\");
+      if (neu) {
+        EXPECT_EQ(z.EchterName, name(i, i % 2 ? u'a' : u'x'));
+        EXPECT_EQ(z.EchterOrdner, i % 2 ? u"C:\\M\\" : u"C:\\N\\");
+      }
     }
     size_t gezeigt = 0;
     d.ForEachNeu([&](const TTestlaufDateien::TZugang&) { ++gezeigt; });
