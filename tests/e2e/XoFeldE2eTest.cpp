@@ -173,11 +173,14 @@ TEST_P(FeldE2e, KilledRunsOverReadOnlyFilesLoseNoFlag) {
     int status = 0;
     waitpid(pid, &status, 0);
     const int umbenannt = Anzahl("m", "_y");
+    // Counted after the undo: a kill may leave the create-probe of a new
+    // name (a writable empty file that deletes itself when closed) until
+    // the Wine server has closed the dead process's handles.
+    TLauf undo = Starte({"/R"});
     int ohneFlag = 0;
     for (const auto& e : fs::directory_iterator(Pfad("m")))
       if ((fs::status(e.path()).permissions() & fs::perms::owner_write) != fs::perms::none) ++ohneFlag;
     verloren += ohneFlag;
-    TLauf undo = Starte({"/R"});
     std::cout << "[ Kill ] " << (IstWine() ? "Wine" : "nativ") << " at " << teil << "% of "
               << std::chrono::duration_cast<std::chrono::milliseconds>(ganz).count() << " ms: " << umbenannt
               << " of " << dateien << " renamed, " << ohneFlag << " without read-only flag; after /R: "

@@ -84,6 +84,12 @@ class TestlaufE2e : public TE2e {
   TAusgabe Lies(const TLauf& lauf, const std::string& summe) const {
     std::string text = AlsUtf8(NachKopf(lauf));
     std::erase(text, '\a');
+    // The native console ends its lines with LF alone: read both alike.
+    if (!IstWine()) {
+      std::string crlf;
+      for (char c : text) (c == '\n' ? crlf += "\r\n" : crlf += c);
+      text = std::move(crlf);
+    }
     TAusgabe a;
     size_t s = text.find("\r\n" + summe);
     if (s == std::string::npos) {
