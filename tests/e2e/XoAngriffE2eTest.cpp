@@ -28,12 +28,6 @@ using namespace std::chrono_literals;
 
 const std::string Bom = "\xFF\xFE";
 
-std::string Utf16Le(const std::string& text) {
-  std::string b;
-  for (char c : text) b += {c, '\0'};
-  return b;
-}
-
 struct TBenutzer {
   uid_t Uid = 0;
   gid_t Gid = 0;

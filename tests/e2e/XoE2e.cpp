@@ -406,3 +406,13 @@ void TE2e::ErwarteNachKopf(const TLauf& lauf, const std::string& erwartet, int e
                                     << Sichtbar(erwartet) << "\nactual:\n"
                                     << Sichtbar(AlsUtf8(ist));
 }
+
+std::string Utf16Le(const std::string& utf8) { return EncodeUtf16LE(Utf8ToU16(utf8)); }
+
+std::vector<std::string> TE2e::Befehl(const std::vector<std::string>& argumente) const {
+  std::vector<std::string> befehl;
+  if (IstWine()) befehl.push_back("wine");
+  befehl.push_back(ProgrammDatei().string());
+  befehl.insert(befehl.end(), argumente.begin(), argumente.end());
+  return befehl;
+}

@@ -93,6 +93,9 @@ using TBaum = std::map<std::string, std::string>;
 TBaum Schnappschuss(const std::filesystem::path& wurzel);
 
 // --- The fixture --------------------------------------------------------------
+// UTF-8 to UTF-16 LE bytes, as logs and side files hold text.
+std::string Utf16Le(const std::string& utf8);
+
 class TE2e : public ::testing::TestWithParam<TVariante> {
  protected:
   void SetUp() override;
@@ -104,6 +107,9 @@ class TE2e : public ::testing::TestWithParam<TVariante> {
   // The test's copy of the program: its native path and its Windows path.
   std::filesystem::path ProgrammDatei() const;
   std::string ProgrammWin() const;
+  // The command that runs the program with these arguments (under Wine
+  // for the Windows variant).
+  std::vector<std::string> Befehl(const std::vector<std::string>& argumente) const;
 
   // The test's temp folder (or a path below it, "/" or "\" as separators):
   // natively, and as the program shows it ("Z:\tmp\xo-e2e-1\m\a.txt").

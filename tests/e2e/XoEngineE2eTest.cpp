@@ -20,9 +20,6 @@ std::string Ersetze(std::string text, const std::string& alt, const std::string&
   return text;
 }
 
-// UTF-8 to UTF-16 LE bytes.
-std::string Utf16Le(const std::string& utf8) { return EncodeUtf16LE(Utf8ToU16(utf8)); }
-
 // The lines of a log, as UTF-8.
 std::vector<std::string> LogZeilenAus(const std::string& bytes) {
   std::vector<std::string> zeilen;

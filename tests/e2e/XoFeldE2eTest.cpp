@@ -22,15 +22,6 @@ using Uhr = std::chrono::steady_clock;
 
 class FeldE2e : public TE2e {
  protected:
-  // The program's command for a run in the background.
-  std::vector<std::string> Befehl(const std::vector<std::string>& argumente) const {
-    std::vector<std::string> befehl;
-    if (IstWine()) befehl.push_back("wine");
-    befehl.push_back(ProgrammDatei().string());
-    befehl.insert(befehl.end(), argumente.begin(), argumente.end());
-    return befehl;
-  }
-
   // Starts the program with its output thrown away (or written to the file
   // ausgabe); its process group.
   pid_t StarteImHintergrund(const std::vector<std::string>& argumente, const fs::path& ausgabe = {}) const {

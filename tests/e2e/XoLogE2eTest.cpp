@@ -26,13 +26,6 @@ using namespace std::chrono_literals;
 
 const std::string Bom = "\xFF\xFE";
 
-// UTF-8 (ASCII here) to UTF-16 LE bytes.
-std::string Utf16Le(const std::string& text) {
-  std::string b;
-  for (char c : text) b += {c, '\0'};
-  return b;
-}
-
 std::string LogBytes(const std::vector<std::string>& zeilen) {
   std::string b = Bom;
   for (const auto& z : zeilen) b += Utf16Le(z + "\r\n");
@@ -107,13 +100,6 @@ class LogE2e : public TE2e {
  protected:
   // The line end of redirected output.
   std::string Nl() const { return IstWine() ? "\r\n" : "\n"; }
-  std::vector<std::string> Befehl(const std::vector<std::string>& argumente) const {
-    std::vector<std::string> befehl;
-    if (IstWine()) befehl.push_back("wine");
-    befehl.push_back(ProgrammDatei().string());
-    befehl.insert(befehl.end(), argumente.begin(), argumente.end());
-    return befehl;
-  }
 
   TTerminalLauf StarteImTerminal(const std::vector<std::string>& argumente) const {
     std::vector<std::string> befehl = Befehl(argumente);
