@@ -202,6 +202,7 @@ TEST_P(FeldE2e, CtrlCStopsTheRunAsEscDoes) {
   const std::string aus = AlsUtf8(LiesDatei("ausgabe.txt"));
   const int umbenannt = Anzahl("m", "_y");
   EXPECT_TRUE(WIFEXITED(status)) << aus;
+  EXPECT_EQ(WEXITSTATUS(status), 3) << "stopped as by Esc";
   EXPECT_NE(aus.find("...OK."), std::string::npos) << aus;
   EXPECT_NE(aus.find("Es wurde durch den Benutzer abgebrochen!"), std::string::npos) << aus;
   EXPECT_NE(aus.find("Umbenannte Dateien: " + std::to_string(umbenannt)), std::string::npos) << aus;
