@@ -270,6 +270,12 @@ TEST_F(PosixTest, OnlyTheRunnersPlainFilesAreHeldAndNoLinkIsFollowed) {
     EXPECT_EQ(S.CreateDateiExklusiv(f.Pfad, "x").Fehler(), f.Neu);
     EXPECT_FALSE(S.IsDateiGehalten(f.Pfad));
   }
+  // A read takes a plain file only, and never waits for a pipe's writer.
+  for (const std::u16string& pfad : {std::u16string(u"Z:\\dev\\full"), P + u"rohr", P + u"null"}) {
+    SCOPED_TRACE(U8(pfad));
+    EXPECT_EQ(S.OpenLeseDatei(pfad).Fehler(), WinFehler::AccessDenied);
+  }
+  EXPECT_TRUE(S.OpenLeseDatei(P + u"link"));
   EXPECT_EQ(T.Lies(u"ziel"), "ziel");
   EXPECT_FALSE(fs::exists(fs::symlink_status(T.Nativ(u"fehlt"))));
   if (geteuid() != 0) GTEST_SKIP() << "a file of another owner needs root";
