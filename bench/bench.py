@@ -47,8 +47,8 @@ PERL_SONG = (r'my ($d, $n) = m{^(.*/)?([^/]*)$}s; $d //= "";'
              r' if ($neu ne $n && -e "$d$neu") { my $i = 1; $i++ while -e "$d$b($i)$e"; $neu = "$b($i)$e" }'
              r' $_ = "$d$neu"')
 
-KONSOLE, OHNE_KONSOLE = "wine, console", "wine, no console"
-WERKZEUGE = ["floor", "umbenenner", "perl rename", "vorher", KONSOLE, OHNE_KONSOLE]
+KONSOLE, OHNE_KONSOLE, WINE_VORHER = "wine, console", "wine, no console", "wine, before"
+WERKZEUGE = ["floor", "umbenenner", "perl rename", "vorher", KONSOLE, OHNE_KONSOLE, WINE_VORHER]
 # Above this size the separate check before the timing is left out: every
 # timed round is checked against the floor's first round instead.
 GROSS = 200_000
@@ -56,9 +56,11 @@ GROSS = 200_000
 ZEITLIMIT = 3600
 
 # The targets: the program's median against the floor's, at most.
-ZIEL_FLOOR = {"1": 1.25, "2": 1.4, "3": 1.2, "4a": 3.0, "4b": 3.0, "5b": 1.3, "5c": 1.3}
+ZIEL_FLOOR = {"1": 0.95, "2": 1.15, "3": 1.05, "4a": 3.0, "4b": 3.0, "5b": 0.95, "5c": 1.05}
 ZIEL_RSS_MIB = {"5b": 40, "5c": 16}
 ZIEL_WINE = 1.5
+# The Windows build without a console against an earlier one (--wine-vorher), at most.
+ZIEL_WINE_VORHER = 0.4
 
 
 def windows(pfad):
@@ -129,6 +131,7 @@ class Bench:
         self.perl_da = shutil.which("file-rename") is not None and not args.ohne_perl
         self.vorher = os.path.abspath(args.vorher) if args.vorher else None
         self.wine_exe = os.path.abspath(args.wine_exe) if args.wine_exe else None
+        self.wine_vorher = os.path.abspath(args.wine_vorher) if args.wine_vorher and self.wine_exe else None
         self.time_exe = shutil.which("time", path="/usr/bin:/bin")
         self.basis = os.path.realpath(tempfile.mkdtemp(prefix="xo-bench-", dir=args.tmp))
         self.lauf = os.path.join(self.basis, "lauf")
@@ -182,6 +185,8 @@ class Bench:
             return [self.vorher] + w.programm(self)[1:], False
         if werkzeug in (KONSOLE, OHNE_KONSOLE):
             return ["wine", self.wine_exe] + w.programm(self)[1:], False
+        if werkzeug == WINE_VORHER:
+            return ["wine", self.wine_vorher] + w.programm(self)[1:], False
         if werkzeug == "floor":
             return w.floor(self), False
         return w.perl(self), True
@@ -198,7 +203,7 @@ class Bench:
             os.remove(self.log)
         ausgabe = os.path.join(self.basis, "ausgabe-" + werkzeug.replace(",", "").replace(" ", "-") + ".txt")
         umgebung = dict(os.environ)
-        if werkzeug in (KONSOLE, OHNE_KONSOLE):
+        if werkzeug in (KONSOLE, OHNE_KONSOLE, WINE_VORHER):
             halte_wineserver()
             umgebung.setdefault("TERM", "xterm")  # both Wine runs alike
         master = slave = leser = None
@@ -248,7 +253,7 @@ class Bench:
 
     def werkzeuge(self, w):
         if w.eigene:
-            return w.eigene
+            return w.eigene + ([WINE_VORHER] if self.wine_vorher else [])
         return [x for x in WERKZEUGE[:4]
                 if (x != "perl rename" or (self.perl_da and w.perl)) and (x != "vorher" or self.vorher)]
 
@@ -548,14 +553,16 @@ def tabelle(ws, prog="umbenenner"):
 def wine_tabelle(ws):
     zeilen = [
         "| # | Workload | Entries | Wine, console | Wine, no console | console / no console | "
-        "floor (native) | peak RSS MiB: console / no console |",
-        "|---|---|---:|---|---|---:|---|---|",
+        "Wine, before (no console) | no console / before | floor (native) | peak RSS MiB: console / no console |",
+        "|---|---|---:|---|---|---:|---|---:|---|---|",
     ]
     for w in ws:
         if w.eigene and w.zeiten[KONSOLE]:
+            vorher = w.zeiten[WINE_VORHER]
             zeilen.append(
                 f"| {w.nr} | {w.titel} | {w.eintraege:,} | {zeit(w.zeiten[KONSOLE])} | "
                 f"{zeit(w.zeiten[OHNE_KONSOLE])} | {verhaeltnis(w, KONSOLE, OHNE_KONSOLE)} | "
+                f"{zeit(vorher) if vorher else '–'} | {verhaeltnis(w, OHNE_KONSOLE, WINE_VORHER) if vorher else '–'} | "
                 f"{zeit(w.zeiten['floor'])} | {mib(w.rss[KONSOLE])} / {mib(w.rss[OHNE_KONSOLE])} |")
     return "\n".join(zeilen) if len(zeilen) > 2 else ""
 
@@ -578,7 +585,7 @@ def strace_tabelle(ws, prog="umbenenner"):
               "umbenenner's calls per entry |",
               "|---|---|---|---:|---:|---:|---|"]
     for w in ws:
-        for werkzeug in ((KONSOLE, OHNE_KONSOLE) if w.eigene else (prog,)):
+        for werkzeug in ((KONSOLE, OHNE_KONSOLE, WINE_VORHER) if w.eigene else (prog,)):
             if werkzeug not in w.aufrufe or "floor" not in w.aufrufe:
                 continue
             gesamt, je = w.aufrufe[werkzeug]
@@ -624,6 +631,10 @@ def ziele(ws, prog="umbenenner", flach=1.25):
         if q is not None:
             ziel(f"Workload W ({w.titel}): {q:.2f} × with a console against without (at most {ZIEL_WINE})",
                  q <= ZIEL_WINE)
+        q = quotient(w, OHNE_KONSOLE, WINE_VORHER) if w.zeiten[WINE_VORHER] else None
+        if q is not None:
+            ziel(f"Workload W ({w.titel}): {q:.2f} × the earlier build, no console (at most {ZIEL_WINE_VORHER})",
+                 q <= ZIEL_WINE_VORHER)
     return "\n".join(aus)
 
 
@@ -678,6 +689,7 @@ def main():
                    help="workload 4: how much the time per entry may grow from 2,000 to 20,000 and count as flat")
     p.add_argument("--readme", help="put the report into this README between its markers")
     p.add_argument("--vorher", help="another build of the program, run alongside (a before/after comparison)")
+    p.add_argument("--wine-vorher", help="another Windows build, run alongside in the Wine row without a console")
     args = p.parse_args()
     if args.smoke:
         args.runden = args.runden_gross = args.runden_wine = 1
