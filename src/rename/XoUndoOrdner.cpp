@@ -76,19 +76,31 @@ void TUndoOrdner::Liste() {
   }
   std::sort(FOrdnerHashes.begin(), FOrdnerHashes.end());
   std::sort(FFrageHashes.begin(), FFrageHashes.end());
-  std::sort(FDateiHashes.begin(), FDateiHashes.end());
-  // About eight hashes to a bucket.
+  Ordne();
+}
+
+// The plain files' hashes by buckets of their top bits, about eight to a
+// bucket, in one counting pass: a look-up reads a bucket's few neighbouring
+// values. (A sort of a million takes several times as long.)
+void TUndoOrdner::Ordne() {
   const size_t n = FDateiHashes.size();
   while (FEimerBits < 24 && (size_t(8) << FEimerBits) < n) ++FEimerBits;
   FEimer.assign((size_t(1) << FEimerBits) + 1, 0);
   for (uint32_t h : FDateiHashes) ++FEimer[Eimer(h) + 1];
   for (size_t i = 1; i < FEimer.size(); ++i) FEimer[i] += FEimer[i - 1];
+  std::vector<uint32_t> geordnet(n);
+  for (uint32_t h : FDateiHashes) geordnet[FEimer[Eimer(h)]++] = h;
+  // Each bucket's start moved on to its end, the next one's start.
+  for (size_t i = FEimer.size() - 1; i > 0; --i) FEimer[i] = FEimer[i - 1];
+  FEimer[0] = 0;
+  FDateiHashes.swap(geordnet);
 }
 
 bool TUndoOrdner::IsDatei(uint32_t h) const {
   if (FEimer.empty()) return false;
   const size_t b = Eimer(h);
-  return std::binary_search(FDateiHashes.begin() + FEimer[b], FDateiHashes.begin() + FEimer[b + 1], h);
+  const auto ende = FDateiHashes.begin() + FEimer[b + 1];
+  return std::find(FDateiHashes.begin() + FEimer[b], ende, h) != ende;
 }
 
 TEintragsArt TUndoOrdner::Suche(std::u16string_view name) const {

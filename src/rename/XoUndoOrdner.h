@@ -45,6 +45,7 @@ class TUndoOrdner {
  private:
   void Leeren();
   void Liste();
+  void Ordne();
   TEintragsArt Suche(std::u16string_view name) const;
   // The name as the system compares names: upper-cased where letter case
   // does not count.
@@ -62,9 +63,9 @@ class TUndoOrdner {
   int FZeilen = 0;  // lines of the folder so far
   bool FGelistet = false;
   std::vector<uint64_t> FOrdnerHashes, FFrageHashes;  // sorted
-  std::vector<uint32_t> FDateiHashes;                 // sorted
-  // Where each bucket of FDateiHashes (by the top bits) starts, so that a
-  // look-up touches a few neighbouring values.
+  std::vector<uint32_t> FDateiHashes;                 // by buckets
+  // Where each bucket of FDateiHashes (by the top bits) starts; one more
+  // for the end.
   std::vector<uint32_t> FEimer;
   unsigned FEimerBits = 0;
   // Names (as keys) whose kind the undo's own moves changed from what the

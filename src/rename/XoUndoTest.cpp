@@ -354,7 +354,8 @@ TEST(UndoListungTest, KindsFromTheListingChangeNothingThatTheEntriesTell) {
        u"C:\\M\\Neu\\a\tC:\\M\\Neu\\b\r\nC:\\M\\Alt\tC:\\M\\Neu\r\n",
        [] {
          std::u16string s;
-         for (int i = 0; i < Fueller; ++i) s += u"C:\\M\\Neu\\f" + IntToStr(i) + u"\tC:\\M\\Neu\\g" + IntToStr(i) + u"\r\n";
+         for (int i = 0; i < Fueller; ++i)
+           s += u"C:\\M\\Neu\\f" + IntToStr(i) + u"\tC:\\M\\Neu\\g" + IntToStr(i) + u"\r\n";
          return s;
        }(),
        nullptr, Fueller, 1, 1},
