@@ -28,7 +28,7 @@ class TUndoOrdner {
   // The first lines of a folder go by their entries' own queries; the folder
   // is listed when more of its lines follow, so that a log that renamed a
   // few entries in a huge folder never lists it.
-  static constexpr int Abfragen = 16;
+  static constexpr int Abfragen = 4;
 
   explicit TUndoOrdner(TDateiSystem& fs, THash hash = nullptr);
 

@@ -423,38 +423,45 @@ TEST(UndoListungTest, KindsFromTheListingChangeNothingThatTheEntriesTell) {
 // A folder with many lines is listed once, and its lines ask no entry
 // after the first few; a few lines in a big folder list nothing.
 TEST(UndoListungTest, OneListingPerFolderAndNoQueryPerLine) {
-  constexpr int n = 2000, ordner = 10, jeOrdner = 3;
-  for (int zeilen : {n, TUndoOrdner::Abfragen - ordner}) {
-    SCOPED_TRACE(zeilen);
+  constexpr int n = 2000, ordner = 10, abfragen = TUndoOrdner::Abfragen;
+  struct TFall {
+    const char* Name;
+    int DateiZeilen, OrdnerZeilen, JeOrdner;  // lines in C:\M\ and in each of its subfolders
+    int Listungen;
+  } const faelle[] = {
+      {"many lines in every folder", n, ordner, 30, 1 + ordner},
+      {"a few lines in a big folder and in each subfolder", abfragen, 0, abfragen, 0},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.Name);
     TFakeLauf l;
     std::u16string log;
-    for (int i = 0; i < ordner; ++i) log += u"C:\\M\\C" + IntToStr(i) + u"\tC:\\M\\D" + IntToStr(i) + u"\r\n";
+    for (int i = 0; i < f.OrdnerZeilen; ++i) log += u"C:\\M\\C" + IntToStr(i) + u"\tC:\\M\\D" + IntToStr(i) + u"\r\n";
     for (int i = 0; i < n; ++i) {
       l.Fs.Datei(u"C:\\M\\neu" + IntToStr(i));
-      if (i < zeilen) log += u"C:\\M\\alt" + IntToStr(i) + u"\tC:\\M\\neu" + IntToStr(i) + u"\r\n";
+      if (i < f.DateiZeilen) log += u"C:\\M\\alt" + IntToStr(i) + u"\tC:\\M\\neu" + IntToStr(i) + u"\r\n";
     }
     for (int i = 0; i < ordner; ++i)
-      for (int k = 0; k < jeOrdner; ++k) {
+      for (int k = 0; k < f.JeOrdner; ++k) {
         const std::u16string d = u"C:\\M\\D" + IntToStr(i) + u"\\";
         l.Fs.Datei(d + u"y" + IntToStr(k));
         log += d + u"x" + IntToStr(k) + u"\t" + d + u"y" + IntToStr(k) + u"\r\n";
       }
     l.Fs.Datei(LogPfad, Utf16Log(log));
     UndoUmbenennung(l.Stoerung, LogPfad, l.Zaehler);
-    EXPECT_EQ(l.Zaehler.AnzahlDateien, zeilen + ordner * jeOrdner);
-    EXPECT_EQ(l.Zaehler.AnzahlOrdner, ordner);
+    EXPECT_EQ(l.Zaehler.AnzahlDateien, f.DateiZeilen + ordner * f.JeOrdner);
+    EXPECT_EQ(l.Zaehler.AnzahlOrdner, f.OrdnerZeilen);
     EXPECT_EQ(l.Zaehler.Fehlgeschlagen, 0);
-    EXPECT_EQ(l.Fs.Aufrufe.ListEintraege, zeilen == n ? 1 : 0);
+    EXPECT_EQ(l.Fs.Aufrufe.ListEintraege, f.Listungen);
+    // The first lines of each folder ask their entries, then none.
     int imOrdnerM = 0, gefolgt = 0;
     for (const auto& a : l.Fs.AttributLesen) {
       if (!a.starts_with(u"C:\\M\\") || !a.ends_with(u" (Link gefolgt)")) continue;
       ++gefolgt;
       imOrdnerM += a.find(u'\\', 5) == std::u16string::npos;
     }
-    // The first lines of C:\M\ ask their entries, then none; each subfolder
-    // has too few lines to be listed.
-    EXPECT_EQ(imOrdnerM, TUndoOrdner::Abfragen);
-    EXPECT_EQ(gefolgt, TUndoOrdner::Abfragen + ordner * jeOrdner);
+    EXPECT_EQ(imOrdnerM, abfragen);
+    EXPECT_EQ(gefolgt, abfragen * (1 + ordner));
   }
 }
 }  // namespace
