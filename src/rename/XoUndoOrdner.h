@@ -3,8 +3,8 @@
 // status query of its entry. The lines of one folder come together, so only
 // the current folder is kept, and compactly, for a million entries: the
 // folders and the entries that only a query can answer (links) by 64-bit
-// hashes of their names, the plain files by 32-bit hashes as a hint of
-// presence only. A hint is never trusted for more than "a file, if it is
+// hashes of their names (seeded per run, taken for the names), the plain
+// files by 32-bit hashes as a hint of presence only. A hint is never trusted for more than "a file, if it is
 // there": a name that has gone since makes its move fail, and the undo then
 // asks as it does without a listing.
 #pragma once
@@ -39,8 +39,6 @@ class TUndoOrdner {
   // After the entry of the kind art was moved from ordner + neu to ordner +
   // alt: the old name takes its kind.
   void Verschoben(std::u16string_view ordner, std::u16string_view neu, std::u16string_view alt, TEintragsArt art);
-
-  bool IsGelistet() const { return FGelistet; }
 
  private:
   void Leeren();
