@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/XoUnicode.h"
+#include "rename/XoTestlaufSicht.h"
 #include "XoFakeLauf.h"
 
 namespace {
@@ -305,9 +306,9 @@ struct TUndoBild {
 
 constexpr int Fueller = TUndoOrdner::Abfragen + 4;
 
-// The undo of the case's log; Keine: the listing fails, so every line asks
-// its entry, as the undo did before it listed folders.
-TUndoBild UndoBild(const TArtFall& f, bool genau, TListungsWeise weise, int& listungen) {
+// The undo of the case's log, or its preview; Keine: the listing fails, so
+// every line asks its entry, as the undo did before it listed folders.
+TUndoBild UndoBild(const TArtFall& f, bool genau, bool vorschau, TListungsWeise weise, int& listungen) {
   TFakeLauf l;
   l.Fs.GrossKleinEgal = !genau;
   f.Baum(l.Fs);
@@ -322,8 +323,13 @@ TUndoBild UndoBild(const TArtFall& f, bool genau, TListungsWeise weise, int& lis
     l.Fs.NachMove = [&](std::u16string_view alt, std::u16string_view) {
       if (alt == u"C:\\M\\q0") f.NachListung(l.Fs);
     };
-  UndoUmbenennung(l.Stoerung, LogPfad, l.Zaehler, false,
-                  weise == TListungsWeise::Kollision ? HinweisTrifftImmer : nullptr);
+  const TUndoOrdner::THash hash = weise == TListungsWeise::Kollision ? HinweisTrifftImmer : nullptr;
+  if (vorschau) {
+    TTestlaufSicht sicht(l.Stoerung);
+    UndoUmbenennung(sicht, LogPfad, l.Zaehler, true, hash);
+  } else {
+    UndoUmbenennung(l.Stoerung, LogPfad, l.Zaehler, false, hash);
+  }
   listungen = l.Stoerung.Aufrufe(TStoerArt::Liste);
   return {l.Fs.Baum(u"C:\\"),       l.Fs.Moves,
           l.Zaehler.AnzahlDateien,  l.Zaehler.AnzahlOrdner,
@@ -334,7 +340,8 @@ TUndoBild UndoBild(const TArtFall& f, bool genau, TListungsWeise weise, int& lis
 // Whatever became of the entries since the run, the undo with the kinds
 // from the folder's listing does what it does when every line asks its
 // entry: the same moves, counts, failures and messages, also when every
-// name looks present to the hint.
+// name looks present to the hint; and so does its preview, whose view
+// answers the listing as if the moves so far had happened.
 TEST(UndoListungTest, KindsFromTheListingChangeNothingThatTheEntriesTell) {
   const TArtFall faelle[] = {
       {"moved away since the run: one back already, one gone",
@@ -405,17 +412,22 @@ TEST(UndoListungTest, KindsFromTheListingChangeNothingThatTheEntriesTell) {
        0, 0, 1},
   };
   for (const auto& f : faelle) {
-    for (bool genau : {false, true}) {
-      SCOPED_TRACE(std::string(f.Name) + (genau ? ", exact names" : ", letter case alike"));
-      int ohne = 0, mit = 0, kollision = 0;
-      const TUndoBild erwartet = UndoBild(f, genau, TListungsWeise::Keine, ohne);
-      EXPECT_EQ(UndoBild(f, genau, TListungsWeise::Echt, mit), erwartet);
-      EXPECT_EQ(UndoBild(f, genau, TListungsWeise::Kollision, kollision), erwartet);
-      EXPECT_GE(mit, 1);  // the folder was listed, and its kinds used
-      if (f.Dateien < 0) continue;  // the counts depend on the letter case rule
-      EXPECT_EQ(erwartet.Dateien, Fueller + f.Dateien);
-      EXPECT_EQ(erwartet.Ordner, f.Ordner);
-      EXPECT_EQ(erwartet.Fehlgeschlagen, f.Fehlgeschlagen);
+    for (bool vorschau : {false, true}) {
+      // Someone else's change comes after a real move, which a preview has not.
+      if (vorschau && f.NachListung) continue;
+      for (bool genau : {false, true}) {
+        SCOPED_TRACE(std::string(f.Name) + (genau ? ", exact names" : ", letter case alike") +
+                     (vorschau ? ", preview" : ""));
+        int ohne = 0, mit = 0, kollision = 0;
+        const TUndoBild erwartet = UndoBild(f, genau, vorschau, TListungsWeise::Keine, ohne);
+        EXPECT_EQ(UndoBild(f, genau, vorschau, TListungsWeise::Echt, mit), erwartet);
+        EXPECT_EQ(UndoBild(f, genau, vorschau, TListungsWeise::Kollision, kollision), erwartet);
+        EXPECT_GE(mit, 1);  // the folder was listed, and its kinds used
+        if (f.Dateien < 0) continue;  // the counts depend on the letter case rule
+        EXPECT_EQ(erwartet.Dateien, Fueller + f.Dateien);
+        EXPECT_EQ(erwartet.Ordner, f.Ordner);
+        EXPECT_EQ(erwartet.Fehlgeschlagen, vorschau ? 0 : f.Fehlgeschlagen);  // a preview fails nothing
+      }
     }
   }
 }
