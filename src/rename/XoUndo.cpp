@@ -6,6 +6,7 @@
 #include "replace/XoTextDatei.h"
 #include "rename/XoRename.h"
 #include "rename/XoTestlauf.h"
+#include "rename/XoUndoOrdner.h"
 #include "system/XoHilfen.h"
 
 namespace {
@@ -48,23 +49,40 @@ void MeldeFremdeZeile(TZaehler& zaehler, const TLogPfade& p, bool testlauf) {
                         {p.Neu, p.Alt}));
 }
 
+// Already back (a second undo, or a run stopped before its log was done
+// with): the entry's flags cannot be read, it is not there, and its old
+// name is.
+bool IsSchonZurueck(TDateiSystem& fs, const TLogPfade& p, int64_t attribute) {
+  return attribute == -1 && !fs.GetAttribute(p.Neu, false) && fs.GetAttribute(p.Alt, false);
+}
+
 // Moves the entry of one log line from its new path back to its old one,
-// exactly as the log holds them.
-void UndoZeile(TDateiSystem& fs, TZaehler& zaehler, std::u16string_view zeile, bool testlauf) {
+// exactly as the log holds them. Its kind comes from the folder's listing
+// where that has it; else from the entry's flags.
+void UndoZeile(TDateiSystem& fs, TUndoOrdner& arten, TZaehler& zaehler, std::u16string_view zeile, bool testlauf) {
   FortschrittAngesehen(1);
   const TLogPfade p = TeileUndoZeile(fs, zeile);
   if (p.Neu.empty() || p.Alt.empty() || p.Neu == p.Alt) return;
   if (!IsImSelbenOrdner(fs, p)) return MeldeFremdeZeile(zaehler, p, testlauf);
-  int64_t attribute = LiesAttribute(fs, p.Neu);
-  // Already back (a second undo, or a run stopped before its log was done
-  // with): nothing to do, and nothing failed. Asked only when the entry's
-  // flags could not be read, so a plain undo pays nothing for it.
-  if (attribute == -1 && !fs.GetAttribute(p.Neu, false) && fs.GetAttribute(p.Alt, false)) return;
-  TErgebnis move = VerschiebeMitAttributen(fs, p.Neu, p.Alt, [attribute] { return attribute; });
+  const size_t n = p.Neu.rfind(u'\\') + 1;  // the same folder for both, ending in "\"
+  const std::u16string_view ordner = std::u16string_view(p.Neu).substr(0, n);
+  const TEintragsArt art = arten.Art(ordner, std::u16string_view(p.Neu).substr(n));
+  const bool gefragt = art == TEintragsArt::Unbekannt;
+  const int64_t attribute = gefragt ? LiesAttribute(fs, p.Neu) : art == TEintragsArt::Ordner ? faDirectory : 0;
+  // Asked only when the entry's flags could not be read, so a plain undo
+  // pays nothing for it.
+  if (gefragt && IsSchonZurueck(fs, p, attribute)) return;
+  // The flags are needed only when the move is refused for access; a kind
+  // from the listing has none, and they are read then.
+  TErgebnis move =
+      VerschiebeMitAttributen(fs, p.Neu, p.Alt, [&] { return gefragt ? attribute : LiesAttribute(fs, p.Neu); });
   if (move) {
+    arten.Verschoben(ordner, std::u16string_view(p.Neu).substr(n), std::u16string_view(p.Alt).substr(n), art);
     if (testlauf) ZeigeTestlaufZeile(p.Neu, ExtractFileName(p.Alt));
     Zaehle(zaehler, attribute);
   } else {
+    // An entry gone since its folder was listed: as if it had been asked.
+    if (!gefragt && IsSchonZurueck(fs, p, LiesAttribute(fs, p.Neu))) return;
     if (!testlauf) ++zaehler.Fehlgeschlagen;
     zaehler.LetzterFehler = move.Fehler();
     MeldeFehlschlag(p, testlauf);
@@ -89,7 +107,8 @@ TLogPfade TeileUndoZeile(TDateiSystem& fs, std::u16string_view zeile) {
   return {std::u16string(alt), std::u16string(neu)};
 }
 
-void UndoUmbenennung(TDateiSystem& fs, std::u16string_view logdatei, TZaehler& zaehler, bool testlauf) {
+void UndoUmbenennung(TDateiSystem& fs, std::u16string_view logdatei, TZaehler& zaehler, bool testlauf,
+                     TUndoOrdner::THash hash) {
   try {
     // The log is held from the start to the end, as a rename run holds it:
     // no run replaces it meanwhile, and a rename run that holds it, or its
@@ -112,9 +131,10 @@ void UndoUmbenennung(TDateiSystem& fs, std::u16string_view logdatei, TZaehler& z
     // stops it with the same message, the lines walked till then undone.
     // A request of the system to stop (Ctrl+C, the window closed) ends the
     // undo between two lines; the lines not yet walked stay as they are.
+    TUndoOrdner arten(fs, hash);
     auto zeile = [&](std::u16string_view z) {
       if (zaehler.Abbruch || (zaehler.Abbruch = KonsolenSystem().IsStopVerlangt())) return;
-      UndoZeile(fs, zaehler, z, testlauf);
+      UndoZeile(fs, arten, zaehler, z, testlauf);
     };
     if (LiesZeilenVonHinten(**leser, zeile) == 0) MeldeLogdatei(u"Die Logdatei \"%s\" ist leer!", logdatei);
   } catch (const std::exception&) {

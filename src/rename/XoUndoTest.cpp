@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/XoUnicode.h"
+#include "rename/XoTestlaufSicht.h"
 #include "XoFakeLauf.h"
 
 namespace {
@@ -266,6 +267,213 @@ TEST_F(UndoTest, OnlyTheRunnersPlainLogIsRead) {
     Undo(lauf);
     EXPECT_TRUE(lauf.Fs.Moves.empty());
     EXPECT_NE(lauf.Konsole.Ausgabe.find(u"konnte nicht geladen werden!"), std::u16string::npos);
+  }
+}
+}  // namespace
+
+namespace {
+// --- The kinds of the entries from one listing per folder -------------------
+
+// Every name looks like a plain file to the presence hint (the top 32 bits),
+// while the whole hash still tells the names apart.
+uint64_t HinweisTrifftImmer(std::u16string_view name) {
+  uint32_t h = 2166136261u;
+  for (char16_t c : name) h = (h ^ c) * 16777619u;
+  return uint64_t(0x5EED5EED) << 32 | h;
+}
+
+enum class TListungsWeise { Keine, Echt, Kollision };
+
+struct TArtFall {
+  const char* Name;
+  std::function<void(TFakeSystem&)> Baum;
+  // The run's lines in C:\M\ before the filler (which gets the folder
+  // listed), and the lines after it (subfolders, taken first).
+  std::u16string Oben, Unten;
+  // Someone else's change once the folder is listed (after the last filler
+  // line is undone).
+  std::function<void(TFakeSystem&)> NachListung;
+  int32_t Dateien, Ordner, Fehlgeschlagen;  // beside the filler
+};
+
+struct TUndoBild {
+  Namen Baum, Moves;
+  int32_t Dateien = 0, Ordner = 0, Fehlgeschlagen = 0;
+  uint32_t Fehler = 0;
+  std::u16string Ausgabe;
+  bool operator==(const TUndoBild&) const = default;
+};
+
+constexpr int Fueller = TUndoOrdner::Abfragen + 4;
+
+// The undo of the case's log, or its preview; Keine: the listing fails, so
+// every line asks its entry, as the undo did before it listed folders.
+TUndoBild UndoBild(const TArtFall& f, bool genau, bool vorschau, TListungsWeise weise, int& listungen) {
+  TFakeLauf l;
+  l.Fs.GrossKleinEgal = !genau;
+  f.Baum(l.Fs);
+  std::u16string fueller;
+  for (int i = 0; i < Fueller; ++i) {
+    l.Fs.Datei(u"C:\\M\\q" + IntToStr(i));
+    fueller += u"C:\\M\\p" + IntToStr(i) + u"\tC:\\M\\q" + IntToStr(i) + u"\r\n";
+  }
+  l.Fs.Datei(LogPfad, Utf16Log(f.Oben + fueller + f.Unten));
+  if (weise == TListungsWeise::Keine) l.Stoerung.Ab(TStoerArt::Liste, 1);
+  if (f.NachListung)
+    l.Fs.NachMove = [&](std::u16string_view alt, std::u16string_view) {
+      if (alt == u"C:\\M\\q0") f.NachListung(l.Fs);
+    };
+  const TUndoOrdner::THash hash = weise == TListungsWeise::Kollision ? HinweisTrifftImmer : nullptr;
+  if (vorschau) {
+    TTestlaufSicht sicht(l.Stoerung);
+    UndoUmbenennung(sicht, LogPfad, l.Zaehler, true, hash);
+  } else {
+    UndoUmbenennung(l.Stoerung, LogPfad, l.Zaehler, false, hash);
+  }
+  listungen = l.Stoerung.Aufrufe(TStoerArt::Liste);
+  return {l.Fs.Baum(u"C:\\"),       l.Fs.Moves,
+          l.Zaehler.AnzahlDateien,  l.Zaehler.AnzahlOrdner,
+          l.Zaehler.Fehlgeschlagen, l.Zaehler.LetzterFehler,
+          l.Konsole.Ausgabe};
+}
+
+// Whatever became of the entries since the run, the undo with the kinds
+// from the folder's listing does what it does when every line asks its
+// entry: the same moves, counts, failures and messages, also when every
+// name looks present to the hint; and so does its preview, whose view
+// answers the listing as if the moves so far had happened.
+TEST(UndoListungTest, KindsFromTheListingChangeNothingThatTheEntriesTell) {
+  const TArtFall faelle[] = {
+      {"moved away since the run: one back already, one gone",
+       [](TFakeSystem& fs) { fs.Datei(u"C:\\M\\c"); },
+       u"C:\\M\\a\tC:\\M\\b\r\nC:\\M\\c\tC:\\M\\d\r\n", u"", nullptr, 0, 0, 1},
+      {"replaced by a folder, and by a file where a folder was",
+       [](TFakeSystem& fs) {
+         fs.Datei(u"C:\\M\\f\\inhalt");
+         fs.Datei(u"C:\\M\\h");
+       },
+       u"C:\\M\\e\tC:\\M\\f\r\nC:\\M\\g\tC:\\M\\h\r\n", u"C:\\M\\h\\x\tC:\\M\\h\\y\r\n", nullptr, 1, 1, 1},
+      {"a folder moved back whose contents were listed under its new path",
+       [](TFakeSystem& fs) {
+         fs.Datei(u"C:\\M\\Neu\\b");
+         for (int i = 0; i < Fueller; ++i) fs.Datei(u"C:\\M\\Neu\\g" + IntToStr(i));
+       },
+       u"C:\\M\\Neu\\a\tC:\\M\\Neu\\b\r\nC:\\M\\Alt\tC:\\M\\Neu\r\n",
+       [] {
+         std::u16string s;
+         for (int i = 0; i < Fueller; ++i)
+           s += u"C:\\M\\Neu\\f" + IntToStr(i) + u"\tC:\\M\\Neu\\g" + IntToStr(i) + u"\r\n";
+         return s;
+       }(),
+       nullptr, Fueller, 1, 1},
+      {"names that free each other's names, and a file's name taken again by a folder",
+       [](TFakeSystem& fs) {
+         fs.Datei(u"C:\\M\\a");
+         fs.Datei(u"C:\\M\\b");
+         fs.Ordner(u"C:\\M\\T");
+         fs.Datei(u"C:\\M\\X");
+         fs.Datei(u"C:\\M\\K");
+         fs.Ordner(u"C:\\M\\V");
+       },
+       u"C:\\M\\a\tC:\\M\\b\r\nC:\\M\\c\tC:\\M\\a\r\n"  // a -> b, then c -> a
+       u"C:\\M\\X\tC:\\M\\T\r\nC:\\M\\Y\tC:\\M\\X\r\n"  // a folder's name to a file
+       u"C:\\M\\W\tC:\\M\\K\r\nC:\\M\\K\tC:\\M\\V\r\nC:\\M\\U\tC:\\M\\K\r\n",  // K: a file, then a folder
+       u"", nullptr, 4, 3, 0},
+      {"a folder's name taken again by a file",
+       [](TFakeSystem& fs) {
+         fs.Ordner(u"C:\\M\\J");
+         fs.Datei(u"C:\\M\\S");
+       },
+       u"C:\\M\\I\tC:\\M\\J\r\nC:\\M\\J\tC:\\M\\S\r\nC:\\M\\R\tC:\\M\\J\r\n", u"", nullptr, 2, 1, 0},
+      {"links: to a folder, to a file, and one whose target is gone",
+       [](TFakeSystem& fs) {
+         fs.Datei(u"C:\\Z\\z.txt");
+         fs.Link(u"C:\\M\\L1", u"C:\\Z", true);
+         fs.Link(u"C:\\M\\L2", u"C:\\Z\\z.txt", false);
+         fs.Link(u"C:\\M\\L3", u"C:\\Nirgends", false);
+       },
+       u"C:\\M\\k1\tC:\\M\\L1\r\nC:\\M\\k2\tC:\\M\\L2\r\nC:\\M\\k3\tC:\\M\\L3\r\n", u"", nullptr, 1, 2, 0},
+      {"names in another letter case than the entries'",
+       [](TFakeSystem& fs) {
+         fs.Ordner(u"C:\\M\\Rr");
+         fs.Datei(u"C:\\M\\Ss");
+       },
+       u"C:\\M\\v1\tC:\\M\\RR\r\nC:\\M\\v2\tC:\\M\\sS\r\n", u"", nullptr, -1, -1, -1},
+      {"moved away by someone else once the folder is listed: one put back, one gone",
+       [](TFakeSystem& fs) {
+         fs.Datei(u"C:\\M\\n1");
+         fs.Datei(u"C:\\M\\n2");
+       },
+       u"C:\\M\\m1\tC:\\M\\n1\r\nC:\\M\\m2\tC:\\M\\n2\r\n", u"",
+       [](TFakeSystem& fs) {
+         (void)fs.DeleteDatei(u"C:\\M\\n1");
+         (void)fs.MoveEintrag(u"C:\\M\\n2", u"C:\\M\\m2");
+       },
+       0, 0, 1},
+  };
+  for (const auto& f : faelle) {
+    for (bool vorschau : {false, true}) {
+      // Someone else's change comes after a real move, which a preview has not.
+      if (vorschau && f.NachListung) continue;
+      for (bool genau : {false, true}) {
+        SCOPED_TRACE(std::string(f.Name) + (genau ? ", exact names" : ", letter case alike") +
+                     (vorschau ? ", preview" : ""));
+        int ohne = 0, mit = 0, kollision = 0;
+        const TUndoBild erwartet = UndoBild(f, genau, vorschau, TListungsWeise::Keine, ohne);
+        EXPECT_EQ(UndoBild(f, genau, vorschau, TListungsWeise::Echt, mit), erwartet);
+        EXPECT_EQ(UndoBild(f, genau, vorschau, TListungsWeise::Kollision, kollision), erwartet);
+        EXPECT_GE(mit, 1);  // the folder was listed, and its kinds used
+        if (f.Dateien < 0) continue;  // the counts depend on the letter case rule
+        EXPECT_EQ(erwartet.Dateien, Fueller + f.Dateien);
+        EXPECT_EQ(erwartet.Ordner, f.Ordner);
+        EXPECT_EQ(erwartet.Fehlgeschlagen, vorschau ? 0 : f.Fehlgeschlagen);  // a preview fails nothing
+      }
+    }
+  }
+}
+
+// A folder with many lines is listed once, and its lines ask no entry
+// after the first few; a few lines in a big folder list nothing.
+TEST(UndoListungTest, OneListingPerFolderAndNoQueryPerLine) {
+  constexpr int n = 2000, ordner = 10, abfragen = TUndoOrdner::Abfragen;
+  struct TFall {
+    const char* Name;
+    int DateiZeilen, OrdnerZeilen, JeOrdner;  // lines in C:\M\ and in each of its subfolders
+    int Listungen;
+  } const faelle[] = {
+      {"many lines in every folder", n, ordner, 30, 1 + ordner},
+      {"a few lines in a big folder and in each subfolder", abfragen, 0, abfragen, 0},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.Name);
+    TFakeLauf l;
+    std::u16string log;
+    for (int i = 0; i < f.OrdnerZeilen; ++i) log += u"C:\\M\\C" + IntToStr(i) + u"\tC:\\M\\D" + IntToStr(i) + u"\r\n";
+    for (int i = 0; i < n; ++i) {
+      l.Fs.Datei(u"C:\\M\\neu" + IntToStr(i));
+      if (i < f.DateiZeilen) log += u"C:\\M\\alt" + IntToStr(i) + u"\tC:\\M\\neu" + IntToStr(i) + u"\r\n";
+    }
+    for (int i = 0; i < ordner; ++i)
+      for (int k = 0; k < f.JeOrdner; ++k) {
+        const std::u16string d = u"C:\\M\\D" + IntToStr(i) + u"\\";
+        l.Fs.Datei(d + u"y" + IntToStr(k));
+        log += d + u"x" + IntToStr(k) + u"\t" + d + u"y" + IntToStr(k) + u"\r\n";
+      }
+    l.Fs.Datei(LogPfad, Utf16Log(log));
+    UndoUmbenennung(l.Stoerung, LogPfad, l.Zaehler);
+    EXPECT_EQ(l.Zaehler.AnzahlDateien, f.DateiZeilen + ordner * f.JeOrdner);
+    EXPECT_EQ(l.Zaehler.AnzahlOrdner, f.OrdnerZeilen);
+    EXPECT_EQ(l.Zaehler.Fehlgeschlagen, 0);
+    EXPECT_EQ(l.Fs.Aufrufe.ListEintraege, f.Listungen);
+    // The first lines of each folder ask their entries, then none.
+    int imOrdnerM = 0, gefolgt = 0;
+    for (const auto& a : l.Fs.AttributLesen) {
+      if (!a.starts_with(u"C:\\M\\") || !a.ends_with(u" (Link gefolgt)")) continue;
+      ++gefolgt;
+      imOrdnerM += a.find(u'\\', 5) == std::u16string::npos;
+    }
+    EXPECT_EQ(imOrdnerM, abfragen);
+    EXPECT_EQ(gefolgt, abfragen * (1 + ordner));
   }
 }
 }  // namespace

@@ -233,6 +233,15 @@ TEST_P(TestlaufE2e, PreviewOfFixedCasesIsWhatTheRunDoes) {
       {"letter case: without /G", {"Abc.txt", "xABCx.txt", "abc/abc.txt"}, "S abc\r\nE ABC\r\n", {"/V"}},
       {"letter case: with /G", {"Abc.txt", "xABCx.txt", "abc/abc.txt"}, "S abc\r\nE ABC\r\n", {"/V", "/G"}},
       {"only folders, then only files", {"m-1/n-2.txt", "m-3.txt"}, "S -\r\nE +\r\n", {"/V", "/O"}},
+      {"folders with many lines, which the undo lists: names that free each other's, a folder and its contents",
+       [] {
+         std::vector<std::string> e = {"a.txt", "b.txt", "a.mp3", "a-0/"};
+         for (int i = 1; i <= 30; ++i) e.push_back("f-" + std::to_string(i) + ".txt");
+         for (int i = 1; i <= 25; ++i) e.push_back("a-0/g-" + std::to_string(i) + ".txt");
+         return e;
+       }(),
+       "S -\r\nE _\r\nS \"b\"\r\nE c\r\nS \"a\"\r\nE b\r\n",
+       {"/V"}},
       {"refused names: a device, a character no name may hold, a delimiter",
        {"xcon.txt", "q1.txt", "r2.txt", "ok-3.txt"}, "S x\r\nE \r\nS 1\r\nE ?\r\nS 2\r\nE a/b\r\nS -\r\nE _\r\n", {}},
   };

@@ -1,0 +1,145 @@
+#include "rename/XoUndoOrdner.h"
+
+#include <algorithm>
+#include <random>
+
+#include "platform/XoPlatform.h"
+
+namespace {
+uint64_t NeueSaat() {
+  std::random_device zufall;
+  return (uint64_t(zufall()) << 32 | zufall()) | 1;
+}
+
+template <typename T>
+void Freigeben(std::vector<T>& v) {
+  std::vector<T>().swap(v);
+}
+}  // namespace
+
+TUndoOrdner::TUndoOrdner(TDateiSystem& fs, THash hash)
+    : FFs(fs), FHash(hash), FSaat(hash ? 0 : NeueSaat()), FGenau(fs.IsNamenGenau()) {}
+
+std::u16string TUndoOrdner::Schluessel(std::u16string_view name) const {
+  std::u16string s(name);
+  if (!FGenau) ProzessSystem().UpperCase(s);
+  return s;
+}
+
+uint64_t TUndoOrdner::HashVon(std::u16string_view name) const {
+  if (!FGenau) return HashVonSchluessel(Schluessel(name));
+  return HashVonSchluessel(name);
+}
+
+uint64_t TUndoOrdner::HashVonSchluessel(std::u16string_view schluessel) const {
+  if (FHash) return FHash(schluessel);
+  uint64_t h = FSaat;
+  for (char16_t c : schluessel) h = (h ^ c) * 0x100000001B3u;
+  // Mixed so that the top 32 bits depend on every code unit.
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDu;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53u;
+  return h ^ (h >> 33);
+}
+
+void TUndoOrdner::Leeren() {
+  FOrdner.clear();
+  FZeilen = 0;
+  FGelistet = false;
+  Freigeben(FOrdnerHashes);
+  Freigeben(FFrageHashes);
+  Freigeben(FDateiHashes);
+  Freigeben(FEimer);
+  FEimerBits = 0;
+  FGeaendert.clear();
+}
+
+// A link is asked: its kind is its target's. A listing that fails leaves
+// every entry to be asked.
+void TUndoOrdner::Liste() {
+  FGelistet = true;
+  TErgebnis e = FFs.ListEintraege(FOrdner + u"*", [this](const TVerzeichnisEintrag& eintrag) {
+    const uint64_t h = HashVon(eintrag.Name);
+    if (eintrag.Attribute & faReparsePoint)
+      FFrageHashes.push_back(h);
+    else if (eintrag.Attribute & faDirectory)
+      FOrdnerHashes.push_back(h);
+    else
+      FDateiHashes.push_back(static_cast<uint32_t>(h >> 32));
+  });
+  if (!e) {
+    Freigeben(FOrdnerHashes);
+    Freigeben(FFrageHashes);
+    Freigeben(FDateiHashes);
+    return;
+  }
+  std::sort(FOrdnerHashes.begin(), FOrdnerHashes.end());
+  std::sort(FFrageHashes.begin(), FFrageHashes.end());
+  Ordne();
+}
+
+// The plain files' hashes by buckets of their top bits, about eight to a
+// bucket, in one counting pass: a look-up reads a bucket's few neighbouring
+// values. (A sort of a million takes several times as long.)
+void TUndoOrdner::Ordne() {
+  const size_t n = FDateiHashes.size();
+  while (FEimerBits < 24 && (size_t(8) << FEimerBits) < n) ++FEimerBits;
+  FEimer.assign((size_t(1) << FEimerBits) + 1, 0);
+  for (uint32_t h : FDateiHashes) ++FEimer[Eimer(h) + 1];
+  for (size_t i = 1; i < FEimer.size(); ++i) FEimer[i] += FEimer[i - 1];
+  std::vector<uint32_t> geordnet(n);
+  for (uint32_t h : FDateiHashes) geordnet[FEimer[Eimer(h)]++] = h;
+  // Each bucket's start moved on to its end, the next one's start.
+  for (size_t i = FEimer.size() - 1; i > 0; --i) FEimer[i] = FEimer[i - 1];
+  FEimer[0] = 0;
+  FDateiHashes.swap(geordnet);
+}
+
+bool TUndoOrdner::IsDatei(uint32_t h) const {
+  if (FEimer.empty()) return false;
+  const size_t b = Eimer(h);
+  const auto ende = FDateiHashes.begin() + FEimer[b + 1];
+  return std::find(FDateiHashes.begin() + FEimer[b], ende, h) != ende;
+}
+
+TEintragsArt TUndoOrdner::Suche(std::u16string_view name) const {
+  if (!FGeaendert.empty()) {
+    auto g = FGeaendert.find(Schluessel(name));
+    if (g != FGeaendert.end()) return g->second;
+  }
+  const uint64_t h = HashVon(name);
+  if (std::binary_search(FFrageHashes.begin(), FFrageHashes.end(), h)) return TEintragsArt::Unbekannt;
+  if (std::binary_search(FOrdnerHashes.begin(), FOrdnerHashes.end(), h)) return TEintragsArt::Ordner;
+  return IsDatei(static_cast<uint32_t>(h >> 32)) ? TEintragsArt::Datei : TEintragsArt::Unbekannt;
+}
+
+TEintragsArt TUndoOrdner::Art(std::u16string_view ordner, std::u16string_view name) {
+  if (ordner != FOrdner) {
+    Leeren();
+    FOrdner.assign(ordner);
+  }
+  if (!FGelistet) {
+    if (++FZeilen <= Abfragen) return TEintragsArt::Unbekannt;
+    Liste();
+  }
+  return Suche(name);
+}
+
+// The new name is not struck out: a line that names it once more finds it
+// gone when it moves it. The old name needs a note only where the tables
+// tell another kind; where they tell nothing, the entry is asked.
+void TUndoOrdner::Verschoben(std::u16string_view ordner, std::u16string_view neu, std::u16string_view alt,
+                             TEintragsArt art) {
+  // A folder moved back: a listing made under its new path, of it or below
+  // it, names nothing any more.
+  if (art != TEintragsArt::Datei && FOrdner.size() > ordner.size() + neu.size() && FOrdner.starts_with(ordner) &&
+      std::u16string_view(FOrdner).substr(ordner.size()).starts_with(neu) &&
+      FOrdner[ordner.size() + neu.size()] == u'\\') {
+    Leeren();
+    return;
+  }
+  if (!FGelistet || ordner != FOrdner) return;
+  const TEintragsArt jetzt = Suche(alt);
+  if (jetzt != TEintragsArt::Unbekannt && jetzt != art) FGeaendert[Schluessel(alt)] = art;
+}
