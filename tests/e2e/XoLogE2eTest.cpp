@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "XoE2e.h"
+#include "../XoTestHilfen.h"
 
 namespace fs = std::filesystem;
 
@@ -159,6 +160,7 @@ TEST_P(LogE2e, KillDuringTheKeyWait) {
     EXPECT_TRUE(WIFSIGNALED(status)) << lauf.Ausgabe;
     std::string log = LiesDatei("r.log");
     EXPECT_EQ(log, logInDerWarte);
+    log = OhneNullSchluss(log);
     if (f.ErsteGelingt) {
       EXPECT_EQ(Sichtbar(log), Sichtbar(LogBytes({WinPfad("m\\c2.txt") + "\t" + WinPfad("m\\c3.txt")})));
       TLauf undo = Rueckgaengig("r.log");
