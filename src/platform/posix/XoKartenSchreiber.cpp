@@ -114,18 +114,24 @@ bool TKartenSchreiber::Beginne() {
   return true;
 }
 
+// The chunk that holds bis, up to its end. Where the disk has no room for
+// that, the bytes up to bis alone: a nearly full disk takes as many lines
+// as by write(2).
 std::optional<TErgebnis> TKartenSchreiber::Reserviere(uint64_t bis) {
-  const uint64_t ende = RundeAuf(bis);
-  if (ende <= FReserviert) return TErgebnis{};
-  int r;
-  while ((r = PosixAufrufe.Fallocate(FFd, 0, static_cast<off_t>(FReserviert), static_cast<off_t>(ende - FReserviert))) != 0 &&
-         errno == EINTR) {
-  }
-  if (r == 0) {
-    FReserviert = ende;
-    return TErgebnis{};
-  }
-  if (IsPlatzFehler(errno)) return TErgebnis(Fehlschlag(WinCode(errno)));
+  if (bis <= FReserviert) return TErgebnis{};
+  auto reserviere = [&](uint64_t ende) {
+    int r;
+    while ((r = PosixAufrufe.Fallocate(FFd, 0, static_cast<off_t>(FReserviert), static_cast<off_t>(ende - FReserviert))) !=
+               0 &&
+           errno == EINTR) {
+    }
+    if (r == 0) FReserviert = ende;
+    return r == 0 ? 0 : errno;
+  };
+  int fehler = reserviere(RundeAuf(bis));
+  if (IsPlatzFehler(fehler) && RundeAuf(bis) != bis && !IsPlatzFehler(reserviere(bis))) fehler = 0;
+  if (!fehler) return TErgebnis{};
+  if (IsPlatzFehler(fehler)) return TErgebnis(Fehlschlag(WinCode(fehler)));
   return Ausweichen();
 }
 

@@ -209,6 +209,23 @@ TEST_F(KartenSchreiberTest, WithoutReservationOrMappingTheWritesGoOnByWrite) {
   }
 }
 
+// Where the disk has no room for the next chunk but for the write, the
+// write takes what it needs, and the file ends there.
+TEST_F(KartenSchreiberTest, NearlyFullDiskTakesTheWriteWithoutItsChunk) {
+  auto datei = Neu(u"log", "\xFF\xFE");
+  ASSERT_TRUE(datei);
+  ASSERT_TRUE(datei->Write(Zeile(K - 100, 0)));
+  TAufrufErsatz knapp(PosixAufrufe, &TPosixAufrufe::Fallocate, [](int fd, int modus, off_t ab, off_t n) {
+    return n > 1000 ? Scheitert(ENOSPC) : ::fallocate(fd, modus, ab, n);
+  });
+  EXPECT_TRUE(datei->Write(Zeile(300, 1)));
+  const std::string erwartet = "\xFF\xFE" + Zeile(K - 100, 0) + Zeile(300, 1);
+  EXPECT_TRUE(T.Lies(u"log") == erwartet);
+  EXPECT_EQ(datei->Write(Zeile(2000, 2)).Fehler(), WinFehler::DiskFull);
+  EXPECT_TRUE(datei->Schliesse());
+  EXPECT_TRUE(T.Lies(u"log") == erwartet);
+}
+
 // A reservation refused for space fails the write that needs it; the cut
 // back that follows, and the close, leave the whole writes before it.
 TEST_F(KartenSchreiberTest, RefusedReservationFailsTheWrite) {
