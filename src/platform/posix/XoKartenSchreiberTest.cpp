@@ -18,9 +18,11 @@
 #include <sstream>
 
 #include "XoTestHilfen.h"
+#include "XoTestProgramm.h"
 #include "platform/XoAufrufErsatz.h"
 #include "platform/XoPlatform.h"
 #include "platform/posix/XoPosixAufrufe.h"
+#include "program/XoProgramm.h"
 
 namespace {
 
@@ -286,6 +288,29 @@ TEST_F(KartenSchreiberTest, FileCutUnderTheMappingFailsTheWrite) {
     (void)datei->Schliesse();
     EXPECT_EQ(T.Lies(u"log"), "");
   }
+}
+
+// A whole run whose log somebody cuts to nothing as it takes its first
+// chunk: the run goes on living, moves nothing more and reports the log.
+TEST_F(KartenSchreiberTest, RunWhoseLogIsCutUnderItReportsTheLog) {
+  for (int i = 0; i < 5; ++i) T.Datei(u"a-" + std::u16string(1, char16_t(u'0' + i)));
+  T.Datei(u"liste.dat", "S -\r\nE _\r\n");
+  TAufrufErsatz<TPosixAufrufe, int (*)(int, int, off_t, off_t)> abschneiden(
+      PosixAufrufe, &TPosixAufrufe::Fallocate, [](int fd, int modus, off_t ab, off_t n) {
+        const int r = ::fallocate(fd, modus, ab, n);
+        if (r == 0) (void)!ftruncate(fd, 0);
+        return r;
+      });
+  TProgrammSystem system;
+  system.ProgrammPfad = P + u"bin\\umbenenner.exe";
+  system.SetArgumente({P + u"a-*", u"/L:" + P + u"liste.dat", u"/E:" + P + u"r.log"});
+  EXPECT_EQ(Hauptblock(), 1);
+  EXPECT_NE(system.Ausgabe.find(u"Fehler!\r\nDie Logdatei \"" + P + u"r.log\" konnte nicht erstellt werden!"),
+            std::u16string::npos)
+      << U8(system.Ausgabe);
+  int umbenannt = 0;
+  for (const auto& name : T.Baum()) umbenannt += name.starts_with(u"a_");
+  EXPECT_EQ(umbenannt, 1) << U8(system.Ausgabe);  // the first, whose line went with the log's creation
 }
 
 // A SIGBUS anywhere else keeps its default action.
