@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +24,7 @@
 #include "platform/XoPlatform.h"
 #include "platform/posix/XoPosixAufrufe.h"
 #include "program/XoProgramm.h"
+#include "rename/XoLogdatei.h"
 
 namespace {
 
@@ -311,6 +313,39 @@ TEST_F(KartenSchreiberTest, RunWhoseLogIsCutUnderItReportsTheLog) {
   int umbenannt = 0;
   for (const auto& name : T.Baum()) umbenannt += name.starts_with(u"a_");
   EXPECT_EQ(umbenannt, 1) << U8(system.Ausgabe);  // the first, whose line went with the log's creation
+}
+
+// A run whose first move failed writes its next line into the side file,
+// now mapped; killed before that line's replace it leaves the mark, the
+// line and zeros. The next start takes that side file for the log when the
+// line's move happened, and removes it when it did not.
+TEST_F(KartenSchreiberTest, MappedSideFileOfAKilledRunIsResolved) {
+  for (bool geschehen : {true, false}) {
+    SCOPED_TRACE(geschehen ? "geschehen" : "nicht geschehen");
+    for (const auto& name : T.Baum()) std::filesystem::remove(T.Nativ(name));
+    T.Datei(u"r.log", "alt");
+    T.Datei(u"b_x");
+    const std::u16string log = P + u"r.log";
+    const pid_t kind = fork();
+    if (kind == 0) {  // ends without a close, as a killed run does
+      TRenameLog protokoll(PlatformDatei(), log);
+      const bool ok = protokoll.Vormerken(P + u"a_x\t" + P + u"a_y");
+      protokoll.Zuruecknehmen();
+      _exit(ok && protokoll.Vormerken(P + u"b_x\t" + P + u"b_y") ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(kind, &status, 0), kind);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::string zeile;
+    EncodeLogZeile(P + u"b_x\t" + P + u"b_y", zeile);
+    const std::string seite = T.Lies(u"r.log.neu");
+    EXPECT_EQ(seite.size(), K);
+    EXPECT_TRUE(seite.starts_with("\xFF\xFE" + zeile));
+    if (geschehen) std::filesystem::rename(T.Nativ(u"b_x"), T.Nativ(u"b_y"));
+    LoeseSeitendateiAuf(PlatformDatei(), log);
+    EXPECT_FALSE(T.Existiert(u"r.log.neu"));
+    EXPECT_TRUE(T.Lies(u"r.log") == (geschehen ? seite : "alt"));
+  }
 }
 
 // A SIGBUS anywhere else keeps its default action.
