@@ -112,3 +112,17 @@ inline std::vector<std::u16string> LiesLogZeilen(std::string_view bytes) {
     ADD_FAILURE() << "letzte Log-Zeile ohne CR LF: \"" << U16ToUtf8(text.substr(anfang)) << "\"";
   return zeilen;
 }
+
+// The log that a run left when it was killed, or that a running run holds:
+// natively its file ends at a chunk's end, with nothing but zero bytes after
+// its last line. The bytes up to the first U+0000; fails the test when any
+// other byte follows it.
+inline std::string OhneNullSchluss(std::string_view bytes) {
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    if (bytes[i] != '\0' || bytes[i + 1] != '\0') continue;
+    if (bytes.find_first_not_of('\0', i) != std::string_view::npos)
+      ADD_FAILURE() << "nach der ersten U+0000 an Byte " << i << " folgt mehr als Nullen";
+    return std::string(bytes.substr(0, i));
+  }
+  return std::string(bytes);
+}

@@ -124,7 +124,10 @@ class TLeseDatei {
 };
 
 // A file that OpenDateiExklusiv holds against other runs until the object
-// goes away (also after Ersetze); writes go to its end.
+// goes away (also after Ersetze); writes go to its end. While it is held the
+// file may end in zero bytes beyond what was written (a backend that maps it
+// reserves ahead): Lies and Leser see only what was written, and Schliesse
+// or the object's end cuts the rest off.
 class THalteDatei {
  public:
   virtual ~THalteDatei() = default;

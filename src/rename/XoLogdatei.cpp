@@ -66,9 +66,16 @@ std::u16string ZielPfad(TDateiSystem& fs, std::u16string_view pfad, bool& fremd)
 // p holds them), or the mark alone, after a run took its only line back
 // (then p is empty)? Nothing else is taken for a side file: an empty file,
 // a text of other lines, a line cut short or one that leaves its folder is
-// somebody's file, which no run may take over, empty or remove.
+// somebody's file, which no run may take over, empty or remove. Zero bytes
+// alone may follow: a run killed while its file was mapped leaves the rest
+// of the chunk that way.
 bool IsSeitendateiInhalt(TDateiSystem& fs, std::string_view bytes, TLogPfade& p) {
   p = {};
+  for (size_t i = Bom.size(); i + 1 < bytes.size(); i += 2) {
+    if (bytes[i] != '\0' || bytes[i + 1] != '\0') continue;
+    if (bytes.find_first_not_of('\0', i) == std::string_view::npos) bytes = bytes.substr(0, i);
+    break;
+  }
   if (bytes == Bom) return true;
   if (!bytes.starts_with(Bom) || bytes.size() % 2 != 0) return false;
   std::u16string zeile;

@@ -17,7 +17,8 @@
 // system can, and never through a link; a side file is taken over or
 // removed only when it is a plain file of the runner's holding exactly the
 // mark and one line of a rename within one folder (or the mark alone, once
-// its line was taken back: that one only goes); a log path that is a
+// its line was taken back: that one only goes), with nothing but zero bytes
+// after it (what a killed run whose file was mapped leaves); a log path that is a
 // link is followed only when the link is the runner's or the
 // administrator's; the new log is the runner's, with the previous log's
 // mode only when that was the runner's too.

@@ -283,8 +283,10 @@ TEST_F(LogdateiTest, SecondRunOnTheSameLog) {
 // the log; or it did not, so it goes. One that a running run holds stays.
 // Anything but the mark and one whole line of a rename within one folder
 // (a run makes its side file with its line in one step), or the mark alone
-// (a run took its only line back), is no run's and stays
-// as it is, named in one line; so does a link or a file of another user's.
+// (a run took its only line back), each with nothing but zero bytes after
+// it up to a chunk's end (a killed run whose file was mapped), is no run's
+// and stays as it is, named in one line; so does a link or a file of
+// another user's.
 TEST_F(LogdateiTest, SeitendateiOfADeadRun) {
   struct TFall {
     const char* Name;
@@ -295,12 +297,24 @@ TEST_F(LogdateiTest, SeitendateiOfADeadRun) {
   };
   const std::string zeile = Bom + Zeile('a');
   const std::string quer = Bom + EncodeUtf16LE(u"C:\\Geteilt\\a_x.txt\tC:\\M\\a_y.txt\r\n");
+  auto nullen = [](std::string bytes) {
+    bytes.resize(1 << 20, '\0');
+    return bytes;
+  };
+  std::string verdeckt = Bom + std::string(2, '\0') + zeile.substr(4);  // stored, its first unit not yet
   const TFall faelle[] = {
       {"Umbenennung geschehen", zeile, true, false, true, false, false},
       {"nicht geschehen", zeile, false, false, false, false, false},
       {"gehalten", zeile, true, true, false, true, false},
       {"halbe Zeile", zeile.substr(0, zeile.size() - 3), true, false, false, true, true},
       {"nur Byte-order mark (Zeile zurueckgenommen)", Bom, false, false, false, false, false},
+      {"Zeile, dann Nullen, geschehen", nullen(zeile), true, false, true, false, false},
+      {"Zeile, dann Nullen, nicht geschehen", nullen(zeile), false, false, false, false, false},
+      {"Marke, dann Nullen", nullen(Bom), false, false, false, false, false},
+      {"Zeile, Nullen, Text", nullen(zeile).replace((1 << 20) - 2, 1, "x"), true, false, false, true, true},
+      {"Zeile hinter einer Null", nullen(verdeckt), true, false, false, true, true},
+      {"Nullen in der Zeile", nullen(zeile.substr(0, 10) + std::string(100, '\0') + zeile.substr(10)), true, false,
+       false, true, true},
       {"leer", "", false, false, false, true, true},
       {"fremde Datei", "notizen", false, false, false, true, true},
       {"zwei Zeilen", zeile + Zeile('b'), true, false, false, true, true},

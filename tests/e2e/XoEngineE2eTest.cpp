@@ -39,6 +39,10 @@ class EngineE2e : public TE2e {
   void Liste(const std::string& inhalt) const { SchreibeDatei("bin/umbenenner.dat", inhalt); }
   std::string Log() const { return WinPfad("bin\\umbenenner.log"); }
   std::vector<std::string> LogZeilen() const { return LogZeilenAus(LiesDatei("bin/umbenenner.log")); }
+  // Of a run that a signal ended.
+  std::vector<std::string> LogZeilenNachAbbruch() const {
+    return LogZeilenAus(OhneNullSchluss(LiesDatei("bin/umbenenner.log")));
+  }
 
   std::string Echo(const std::string& indatei, bool unterordner) const {
     return "Indatei: \"" + WinPfad(indatei) +
@@ -195,7 +199,7 @@ TEST_P(EngineE2e, AbortedRunIsUndoneCompletely) {
   EXPECT_EQ(lauf.Signal, SIGINT) << Sichtbar(lauf.Ausgabe);
   EXPECT_TRUE(Existiert("m/s_y")) << "folders are renamed before files";
   EXPECT_TRUE(Existiert("m/s_y/g_x.txt")) << "the subfolder was not reached";
-  std::vector<std::string> zeilen = LogZeilen();
+  std::vector<std::string> zeilen = LogZeilenNachAbbruch();
   EXPECT_GE(zeilen.size(), 1u);
   ErwarteLogStimmt(zeilen);
 

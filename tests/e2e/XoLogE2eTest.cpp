@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,9 +16,12 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <thread>
 
 #include "XoE2e.h"
+#include "../XoTestHilfen.h"
 
 namespace fs = std::filesystem;
 
@@ -159,6 +163,7 @@ TEST_P(LogE2e, KillDuringTheKeyWait) {
     EXPECT_TRUE(WIFSIGNALED(status)) << lauf.Ausgabe;
     std::string log = LiesDatei("r.log");
     EXPECT_EQ(log, logInDerWarte);
+    log = OhneNullSchluss(log);
     if (f.ErsteGelingt) {
       EXPECT_EQ(Sichtbar(log), Sichtbar(LogBytes({WinPfad("m\\c2.txt") + "\t" + WinPfad("m\\c3.txt")})));
       TLauf undo = Rueckgaengig("r.log");
@@ -240,6 +245,72 @@ TEST_P(LogE2e, FullFileSystem) {
   TLauf undo = Rueckgaengig("voll\\r.log");
   EXPECT_EQ(Schnappschuss("voll/m"), vorher) << AlsUtf8(undo.Ausgabe);
   std::cout << "Volles Dateisystem: " << umbenannt << " of 300 renamed, all on record\n";
+}
+
+// The log on a small file system filled to one level after another: from
+// no room for the first line to room for all, across the log's first chunk.
+// The run never dies of a signal; it either ends with the whole log, or
+// reports the log as not written, with every rename done on record, and
+// /R brings the tree back.
+TEST_P(LogE2e, FullFileSystemAtEveryLevel) {
+  TMount eingehaengt{Pfad("voll")};
+  fs::create_directory(eingehaengt.Ziel);
+  if (mount("xo-voll", eingehaengt.Ziel.c_str(), "tmpfs", 0, "size=2m") != 0)
+    GTEST_SKIP() << "mounting a tmpfs is not allowed here: " << std::strerror(errno);
+  eingehaengt.Aktiv = true;
+  // Natively the log grows past its first chunk (about 1.3 MiB); under Wine
+  // a smaller one.
+  const int anzahl = IstWine() ? 150 : 2000;
+  const std::string lang(120, 'n');
+  for (int i = 0; i < anzahl; ++i) SchreibeDatei("voll/m/" + lang + "-" + std::to_string(i), "");
+  SchreibeDatei("liste.dat", "S -\r\nE _\r\n");
+  const TBaum vorher = Schnappschuss("voll/m");
+  const std::string log = WinPfad("voll\\r.log");
+  int ganz = 0, gescheitert = 0;
+  for (int frei_kib : {0, 1, 4, 12, 64, 200, 600, 1020, 1030, 1300, 1600, 2048}) {
+    SCOPED_TRACE(std::to_string(frei_kib) + " KiB frei");
+    fs::remove(Pfad("voll/r.log"));
+    fs::remove(Pfad("voll/fueller"));
+    struct statvfs sv {};
+    ASSERT_EQ(statvfs(eingehaengt.Ziel.c_str(), &sv), 0);
+    const uint64_t frei = uint64_t(sv.f_bavail) * sv.f_frsize, ziel = uint64_t(frei_kib) << 10;
+    if (ziel < frei) {
+      std::ofstream fueller(Pfad("voll/fueller"), std::ios::binary);
+      fueller << std::string(frei - ziel, 'f');
+    }
+    TLauf lauf = Starte({WinPfad("voll\\m\\*.*"), "/L:" + WinPfad("liste.dat"), "/E:" + log});
+    const std::string ausgabe = AlsUtf8(lauf.Ausgabe);
+    EXPECT_EQ(lauf.Signal, 0) << ausgabe;
+    int umbenannt = 0;
+    std::set<std::string> neu;
+    if (Existiert("voll/r.log"))
+      for (const auto& z : LiesLogZeilen(LiesDatei("voll/r.log"))) neu.insert(Utf16ZuUtf8(z.substr(z.rfind(u'\\') + 1)));
+    for (const auto& [name, art] : Schnappschuss("voll/m"))
+      if (name.find('_') != std::string::npos) {
+        ++umbenannt;
+        EXPECT_TRUE(neu.count(name)) << name << " renamed without its line";
+      }
+    if (lauf.ExitCode == 0) {
+      ++ganz;
+      EXPECT_EQ(umbenannt, anzahl);
+      EXPECT_EQ(neu.size(), size_t(anzahl));
+    } else {
+      ++gescheitert;
+      EXPECT_EQ(lauf.ExitCode, 1);
+      EXPECT_NE(ausgabe.find("...Fehler!" + Nl() + "Die Logdatei \"" + log + "\" konnte nicht erstellt werden!"),
+                std::string::npos)
+          << ausgabe;
+      EXPECT_EQ(neu.size(), size_t(umbenannt));
+    }
+    if (umbenannt) {
+      TLauf undo = Rueckgaengig("voll\\r.log");
+      EXPECT_EQ(Schnappschuss("voll/m"), vorher) << AlsUtf8(undo.Ausgabe);
+    }
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(ganz, 0);
+  EXPECT_GT(gescheitert, 0);
+  std::cout << "Fuellstaende: " << ganz << " whole, " << gescheitert << " with the log failed\n";
 }
 
 // Two runs on one log: while the first waits for a key (before its first

@@ -6,6 +6,7 @@
 //   XO_RUNDLAUF_SEEDS=1000-1999 build/umbenenner_e2e --gtest_filter='*Rundlauf*'
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <set>
 #include <thread>
 
+#include "../XoTestHilfen.h"
 #include "XoE2e.h"
 #include "XoZufallsBaum.h"
 
@@ -311,6 +313,93 @@ TEST_P(RundlaufE2e, ReaderOfTheOutputGoesAway) {
     EXPECT_EQ(Bild() == runde.Vorher, bisText.empty());
     Zurueck(runde, "");
   }
+}
+
+// A log of several chunks (10,000 renames with long names, about 5 MiB),
+// the run killed right after the log took its next chunk and at moments
+// in between: every rename done has its whole line, no line is torn, after
+// the last line come zero bytes alone, and /R brings the tree back.
+TEST_P(RundlaufE2e, KilledRunsOnALogOfSeveralChunks) {
+  if (IstWine()) GTEST_SKIP() << "signals are sent to the native program only";
+  constexpr int Anzahl = 10000;
+  constexpr off_t Stueck = off_t(1) << 20;
+  const std::string lang(120, 'n');
+  LegeOrdnerAn("baum");
+  for (int i = 0; i < Anzahl; ++i) std::ofstream(Pfad("baum/" + lang + "-" + std::to_string(i)));
+  SchreibeDatei("liste.dat", "S -\r\nE _\r\n");
+  const TBaumBild vorher = Bild();
+  const std::vector<std::string> argumente = {WinPfad("baum\\*.*"), "/L:" + WinPfad("liste.dat"),
+                                              "/E:" + WinPfad("r.log")};
+  auto start = std::chrono::steady_clock::now();
+  TLauf ganz = Starte(argumente);
+  auto dauer = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  ASSERT_EQ(ganz.ExitCode, 0) << AlsUtf8(ganz.Ausgabe);
+  const std::string log = LiesDatei("r.log");
+  EXPECT_EQ(LiesLogZeilen(log).size(), size_t(Anzahl));  // exact, without zeros
+  ASSERT_GT(log.size(), size_t(4 * Stueck));
+  Starte({"/R", "/E:" + WinPfad("r.log")});
+  ASSERT_EQ(BaumUnterschiede(vorher, Bild()), "");
+
+  struct TAbbruch {
+    off_t Groesse;    // killed once the log is that large, or else
+    double Anteil;    // after that part of the whole run's time
+  };
+  const TAbbruch abbrueche[] = {{2 * Stueck, 0}, {3 * Stueck, 0}, {4 * Stueck, 0}, {0, 0.2}, {0, 0.45}, {0, 0.7}, {0, 0.9}};
+  int mitten = 0;
+  for (const TAbbruch& a : abbrueche) {
+    SCOPED_TRACE(a.Groesse ? "bei " + std::to_string(a.Groesse) + " Bytes" : "nach " + std::to_string(a.Anteil));
+    fs::remove(Pfad("r.log"));
+    fs::remove(Pfad("r.log.neu"));
+    std::vector<std::string> befehl = Befehl(argumente);
+    std::vector<char*> argv = Argv(befehl);
+    posix_spawn_file_actions_t aktionen;
+    posix_spawn_file_actions_init(&aktionen);
+    posix_spawn_file_actions_addopen(&aktionen, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&aktionen, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &aktionen, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&aktionen);
+    const std::string logPfad = Pfad("r.log").string();
+    const auto ende = std::chrono::steady_clock::now() + std::chrono::microseconds(int64_t(a.Anteil * dauer.count()));
+    int status = 0;
+    for (struct stat st;;) {
+      if (waitpid(pid, &status, WNOHANG) == pid) break;
+      const bool zeit = a.Groesse ? stat(logPfad.c_str(), &st) == 0 && st.st_size >= a.Groesse
+                                  : std::chrono::steady_clock::now() >= ende;
+      if (zeit) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        break;
+      }
+    }
+    mitten += WIFSIGNALED(status);
+    // The lines, whole; the renames done, each with its line; at most one
+    // line ahead of its move.
+    std::set<std::string> geloggt;
+    size_t zeilen = 0;
+    if (Existiert("r.log")) {
+      const std::string bytes = LiesDatei("r.log");
+      if (WIFSIGNALED(status)) EXPECT_EQ(bytes.size() % Stueck, 0u);
+      for (const std::u16string& z : LiesLogZeilen(OhneNullSchluss(bytes))) {
+        ++zeilen;
+        geloggt.insert(Utf16ZuUtf8(z.substr(z.rfind(u'\\') + 1)));
+      }
+    }
+    size_t umbenannt = 0;
+    for (const auto& [name, art] : Bild()) {
+      if (name.find('_') == std::string::npos) continue;
+      ++umbenannt;
+      EXPECT_TRUE(geloggt.count(name.substr(name.rfind('/') + 1))) << name << " renamed without its line";
+      if (HasFailure()) break;
+    }
+    EXPECT_TRUE(zeilen == umbenannt || zeilen == umbenannt + 1) << zeilen << " lines, " << umbenannt << " renamed";
+    TLauf undo;
+    if (Existiert("r.log") || Existiert("r.log.neu")) undo = Starte({"/R", "/E:" + WinPfad("r.log")});
+    EXPECT_EQ(BaumUnterschiede(vorher, Bild()), "") << AlsUtf8(undo.Ausgabe);
+    if (HasFailure()) break;
+  }
+  EXPECT_GE(mitten, 4);
+  std::cout << "Abbruch bei mehreren Stuecken: " << mitten << " of " << std::size(abbrueche) << " killed\n";
 }
 
 XO_E2E_VARIANTEN(RundlaufE2e);

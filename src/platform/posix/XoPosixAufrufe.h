@@ -7,6 +7,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -25,6 +26,10 @@ struct TPosixAufrufe {
   // The writes of a held file and of the console, retried after EINTR and
   // after a part.
   ssize_t (*Write)(int fd, const void* daten, size_t anzahl);
+  // The reservation of a held file's next chunk, and the mapping of its
+  // chunks (XoKartenSchreiber).
+  int (*Fallocate)(int fd, int modus, off_t ab, off_t laenge);
+  void* (*Mmap)(void* adresse, size_t laenge, int schutz, int flags, int fd, off_t ab);
 };
 
 // The system's own calls.
@@ -34,6 +39,8 @@ inline constexpr TPosixAufrufe EchtePosixAufrufe = {
     [](const char* pfad, int flags, mode_t modus) { return ::open(pfad, flags, modus); },
     [](int fd, int befehl, struct flock* sperre) { return ::fcntl(fd, befehl, sperre); },
     &::write,
+    &::fallocate,
+    &::mmap,
 };
 
 // The calls in force.

@@ -154,8 +154,9 @@ TEST_F(PosixAufrufeTest, HoldOfAFileReplacedBeforeItsLockOpensAnew) {
   EXPECT_EQ(Opens, 2);
   EXPECT_EQ((*datei)->Lies(1000).Oder("<fehlt>"), "neu");
   EXPECT_TRUE((*datei)->Write("+x"));
-  EXPECT_EQ(T.Lies(u"log.neu"), "neu+x");
   EXPECT_TRUE(S.IsDateiGehalten(P + u"log.neu").Oder(false));
+  datei->reset();
+  EXPECT_EQ(T.Lies(u"log.neu"), "neu+x");
 }
 
 // A file removed between the open and the lock is missing: the hold makes
@@ -232,9 +233,11 @@ TEST_F(PosixAufrufeTest, FailedReplaceKeepsTheSideFileHeld) {
   }
   EXPECT_TRUE((*datei)->Write("eins"));
   EXPECT_EQ(T.Lies(u"r.log"), "vorher");
-  EXPECT_EQ(T.Lies(u"r.log.neu"), "eins");
+  EXPECT_EQ((*datei)->Lies(100).Oder("<fehlt>"), "eins");
   EXPECT_TRUE(S.IsDateiGehalten(P + u"r.log.neu").Oder(false));
   EXPECT_TRUE((*datei)->Ersetze(P + u"r.log"));
+  EXPECT_FALSE(T.Existiert(u"r.log.neu"));
+  datei->reset();
   EXPECT_EQ(T.Lies(u"r.log"), "eins");
 }
 
@@ -246,9 +249,12 @@ ssize_t StueckweiseUnterbrochen(int fd, const void* daten, size_t anzahl) {
   return EchtePosixAufrufe.Write(fd, daten, anzahl ? 1 : 0);
 }
 
-// The held file and the console write every byte in order, however the
-// system takes them; a write that takes nothing is a full disk.
+// The held file (on a file system that cannot reserve, so by write(2))
+// and the console write every byte in order, however the system takes
+// them; a write that takes nothing is a full disk.
 TEST_F(PosixAufrufeTest, WritesGoOnAfterPartsAndInterruptions) {
+  TAufrufErsatz ohneReserve(PosixAufrufe, &TPosixAufrufe::Fallocate,
+                            [](int, int, off_t, off_t) { return Scheitert(EOPNOTSUPP); });
   auto datei = S.CreateDateiExklusiv(P + u"log", "");
   ASSERT_TRUE(datei);
   TRohr rohr;

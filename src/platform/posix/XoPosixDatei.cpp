@@ -6,6 +6,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include "platform/XoPlatform.h"
 #include "platform/XoPlatzhalter.h"
+#include "platform/posix/XoKartenSchreiber.h"
 #include "platform/posix/XoPosixAufrufe.h"
 #include "platform/posix/XoPosixFehler.h"
 #include "platform/posix/XoWindowsView.h"
@@ -113,14 +115,26 @@ bool IsDieselbe(int fd, const std::string& nativ) {
 // A file held with OpenDateiExklusiv; nativ is its path. Its moves and its
 // removal go by the path, and only while the path still names this file:
 // in a folder that others may write, somebody may have put another there.
+// Its writes go through a mapping of it (XoKartenSchreiber) where the file
+// system allows, else by write(2); a reader of it sees the logical length.
 class TPosixHalteDatei : public THalteDatei {
  public:
-  TPosixHalteDatei(int fd, std::string nativ) : FFd(fd), FNativ(std::move(nativ)) {}
+  TPosixHalteDatei(int fd, std::string nativ) : FFd(fd), FNativ(std::move(nativ)), FKarte(fd) {}
+  // Without Schliesse too (on the way of an exception) the file keeps no
+  // reserved zeros.
   ~TPosixHalteDatei() override {
-    if (FFd >= 0) close(FFd);
+    if (FFd < 0) return;
+    (void)FKarte.Beende();
+    close(FFd);
   }
 
   TErgebnis Write(std::string_view bytes) override {
+    if (std::optional<TErgebnis> e = FKarte.Schreibe(bytes)) return *e;
+    return SchreibeDirekt(bytes);
+  }
+
+  // By write(2) alone: the content a new file is made with.
+  TErgebnis SchreibeDirekt(std::string_view bytes) {
     while (!bytes.empty()) {
       ssize_t n = PosixAufrufe.Write(FFd, bytes.data(), bytes.size());
       if (n < 0 && errno == EINTR) continue;
@@ -132,6 +146,7 @@ class TPosixHalteDatei : public THalteDatei {
   }
 
   TErgebnis Truncate(uint64_t laenge) override {
+    if (std::optional<TErgebnis> e = FKarte.Kuerze(laenge)) return *e;
     if (ftruncate(FFd, static_cast<off_t>(laenge)) != 0) return Fehlschlag(WinCode(errno));
     if (lseek(FFd, 0, SEEK_END) < 0) return Fehlschlag(WinCode(errno));
     return {};
@@ -140,8 +155,10 @@ class TPosixHalteDatei : public THalteDatei {
   TOder<std::string> Lies(uint64_t hoechstens) override {
     std::string inhalt;
     char puffer[65536];
+    const uint64_t ende = FKarte.Laenge().value_or(UINT64_MAX);
     for (off_t pos = 0;;) {
-      ssize_t n = pread(FFd, puffer, sizeof puffer, pos);
+      const size_t rest = static_cast<size_t>(std::min<uint64_t>(sizeof puffer, ende - static_cast<uint64_t>(pos)));
+      ssize_t n = rest == 0 ? 0 : pread(FFd, puffer, rest, pos);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return Fehlschlag(WinCode(errno));
       if (n == 0) return inhalt;
@@ -160,7 +177,8 @@ class TPosixHalteDatei : public THalteDatei {
       close(fd);
       return Fehlschlag(WinCode(e));
     }
-    return std::unique_ptr<TLeseDatei>(std::make_unique<TPosixLeseDatei>(fd, static_cast<uint64_t>(st.st_size)));
+    const uint64_t groesse = std::min(static_cast<uint64_t>(st.st_size), FKarte.Laenge().value_or(UINT64_MAX));
+    return std::unique_ptr<TLeseDatei>(std::make_unique<TPosixLeseDatei>(fd, groesse));
   }
 
   TErgebnis Ersetze(std::u16string_view ziel) override {
@@ -188,10 +206,11 @@ class TPosixHalteDatei : public THalteDatei {
     return {};
   }
 
-  // A quota or a full disk may show only now.
+  // A quota or a full disk may show only now. The reserved zeros go first.
   TErgebnis Schliesse() override {
     if (FFd < 0) return Fehlschlag(WinFehler::InvalidHandle);
-    int e = fdatasync(FFd) == 0 ? 0 : errno;
+    int e = FKarte.Beende();
+    if (fdatasync(FFd) != 0 && !e) e = errno;
     if (close(FFd) != 0 && !e && errno != EINTR) e = errno;
     FFd = -1;
     if (e) return Fehlschlag(WinCode(e));
@@ -201,6 +220,7 @@ class TPosixHalteDatei : public THalteDatei {
  private:
   int FFd;
   std::string FNativ;
+  TKartenSchreiber FKarte;
 };
 
 // --- Entries ---------------------------------------------------------------------
@@ -543,7 +563,7 @@ class TPosixDatei : public TDateiSystem {
     if (fd >= 0) {
       auto datei = std::make_unique<TPosixHalteDatei>(fd, nativ);
       if (!SperreByte(fd, F_OFD_SETLK, F_WRLCK)) return Fehlschlag(WinCode(errno));
-      if (TErgebnis e = datei->Write(inhalt); !e) return Fehlschlag(e.Fehler());
+      if (TErgebnis e = datei->SchreibeDirekt(inhalt); !e) return Fehlschlag(e.Fehler());
       const std::string selbst = "/proc/self/fd/" + std::to_string(fd);
       if (linkat(AT_FDCWD, selbst.c_str(), AT_FDCWD, nativ.c_str(), AT_SYMLINK_FOLLOW) == 0) return datei;
       if (errno == EEXIST) return Fehlschlag(WinFehler::FileExists);
@@ -555,7 +575,7 @@ class TPosixDatei : public TDateiSystem {
     fd = PosixAufrufe.Open(nativ.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) return Fehlschlag(errno == EEXIST ? WinFehler::FileExists : WinCodePfad(errno, nativ));
     auto datei = std::make_unique<TPosixHalteDatei>(fd, nativ);
-    TErgebnis e = SperreByte(fd, F_OFD_SETLK, F_WRLCK) ? datei->Write(inhalt) : Fehlschlag(WinCode(errno));
+    TErgebnis e = SperreByte(fd, F_OFD_SETLK, F_WRLCK) ? datei->SchreibeDirekt(inhalt) : Fehlschlag(WinCode(errno));
     if (!e) {
       (void)datei->Loesche();
       return Fehlschlag(e.Fehler());
