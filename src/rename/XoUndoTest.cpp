@@ -232,19 +232,37 @@ TEST_F(UndoTest, LineThatLeavesItsFolderIsRefused) {
 
 // A U+0000 with text after it is reported, before anything is undone; at
 // the end of the file it ends the text as before.
+// The log's end after a writer's death: zeros, and at most the one line
+// that it was publishing (its first unit still zero) or taking back (zeroed
+// from its first unit on); that line's move never happened. Lines after a
+// U+0000 beyond that one would be lost: the log is refused.
 TEST_F(UndoTest, NulInTheMiddleIsReported) {
-  for (bool mitte : {true, false}) {
-    SCOPED_TRACE(mitte ? "in der Mitte" : "am Ende");
+  const struct {
+    const char* fall;
+    std::u16string nachNull;
+    bool gemeldet;
+  } faelle[] = {
+      {"nur Nullen", std::u16string(3, u'\0'), false},
+      {"eine Zeile ohne ihre erste Einheit", u":\\M\\c\tC:\\M\\d\r\n" + std::u16string(4, u'\0'), false},
+      {"der Rest einer halb genullten Zeile", std::u16string(5, u'\0') + u"C:\\M\\d\r\n" + std::u16string(2, u'\0'),
+       false},
+      {"eine halb geschriebene Zeile", u":\\M\\c\tC:" + std::u16string(6, u'\0'), false},
+      {"eine ganze Zeile nach der Null", u"C:\\M\\c\tC:\\M\\d\r\nC:\\M\\e\tC:\\M\\f\r\n", true},
+      {"Text nach der Zeile", u":\\M\\c\tC:\\M\\d\r\n" + std::u16string(2, u'\0') + u"x", true},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.fall);
     TFakeLauf lauf;
     lauf.Fs.Datei(u"C:\\M\\b");
     lauf.Fs.Datei(u"C:\\M\\d");
+    lauf.Fs.Datei(u"C:\\M\\f");
     std::u16string text = u"C:\\M\\a\tC:\\M\\b\r\n";
     text += u'\0';
-    text += mitte ? u"C:\\M\\c\tC:\\M\\d\r\n" : std::u16string(3, u'\0');
+    text += f.nachNull;
     lauf.Fs.Datei(LogPfad, Utf16Log(text));
     Undo(lauf);
-    EXPECT_EQ(lauf.Fs.Moves.size(), mitte ? 0u : 1u);
-    EXPECT_EQ(lauf.Konsole.Ausgabe.find(u"konnte nicht geladen werden!") != std::u16string::npos, mitte)
+    EXPECT_EQ(lauf.Fs.Moves.size(), f.gemeldet ? 0u : 1u);
+    EXPECT_EQ(lauf.Konsole.Ausgabe.find(u"konnte nicht geladen werden!") != std::u16string::npos, f.gemeldet)
         << U8(lauf.Konsole.Ausgabe);
   }
 }

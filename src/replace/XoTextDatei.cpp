@@ -122,7 +122,9 @@ class TUtf16Leser {
   }
 
   // The units before the first U+0000 (an odd last byte is none). Streng:
-  // only U+0000 may follow it, else the read fails.
+  // only U+0000 may follow it, but for one line: the line that a writer
+  // killed while it published the line (its first unit goes last) or took
+  // it back (its first unit goes first) leaves behind; else the read fails.
   size_t TextLaenge(size_t block, bool streng) {
     for (size_t von = 0; von < FEinheiten; von += block) {
       std::u16string_view teil = Lies(von, std::min(block, FEinheiten - von));
@@ -136,8 +138,15 @@ class TUtf16Leser {
 
  private:
   void PruefeNurNull(size_t von, size_t null, size_t block) {
+    bool zeileVorbei = false;  // the one line's break is behind
     for (size_t ab = von + null; ab < FEinheiten; ab += block) {
       std::u16string_view teil = Lies(ab, std::min(block, FEinheiten - ab));
+      if (!zeileVorbei) {
+        const size_t bruch = teil.find(u'\n');
+        if (bruch == std::u16string_view::npos) continue;
+        zeileVorbei = true;
+        teil.remove_prefix(bruch + 1);
+      }
       if (teil.find_first_not_of(u'\0') != std::u16string_view::npos) throw EInOutError(WinFehler::InvalidData);
     }
   }
