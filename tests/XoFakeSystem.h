@@ -46,7 +46,7 @@ class TFakeSystem : public TDateiSystem {
   std::set<std::u16string> Gehalten;     // these files are held by another run
   std::set<std::u16string> Fremd;        // the entries at these paths belong to another user
   bool AttributeVorMove = true;          // IsAttributeLoeschenVorMove: Windows' answer
-  bool MoveAntwortet = true;             // with exact names, the move may answer whether a name is free
+  bool MoveAntwortet = true;             // IsMoveAntwortWahr: the move may answer whether a name is free
   bool FlagsSperrenMove = false;         // a move of an entry with a read-only, hidden or system flag: AccessDenied
   // Called before every move attempt, and after every successful move.
   std::function<void(std::u16string_view alt, std::u16string_view neu)> VorMove, NachMove;
@@ -93,7 +93,8 @@ class TFakeSystem : public TDateiSystem {
   TOder<bool> IsDateiGehalten(std::u16string_view pfad) override;
   TOder<TDateiIdentitaet> GetIdentitaet(std::u16string_view pfad, bool linkFolgen) override;
   bool IsAttributeLoeschenVorMove() override { return AttributeVorMove; }
-  bool IsNamenGenau() override { return !GrossKleinEgal && MoveAntwortet; }
+  bool IsNamenGenau() override { return !GrossKleinEgal; }
+  bool IsMoveAntwortWahr() override { return MoveAntwortet; }
 
   struct TKnoten;
   class THalter;

@@ -269,11 +269,16 @@ class TDateiSystem {
   // folder depends on the folder alone, never on the entry's own mode.
   virtual bool IsAttributeLoeschenVorMove() = 0;
   // Are two names one entry only when they are equal code unit for code
-  // unit, and does a move refused as AlreadyExists or FileExists always mean
-  // that the new name is taken? Then the move itself can answer whether a
-  // name is free. Not on Windows: names there ignore letter case, and a move
-  // to a name that differs from the entry's own in case alone succeeds.
+  // unit? Not on Windows: names there ignore letter case, and are compared
+  // as TProzessSystem::UpperCase gives them.
   virtual bool IsNamenGenau() = 0;
+  // Does a move refused as AlreadyExists or FileExists mean that another
+  // entry holds the new name, as this system compares names, and does no
+  // move ever take a name from another entry? Then the move itself answers
+  // whether a name is free, and nothing need be asked before it. A move to
+  // a name that differs from the entry's own in letter case alone, where
+  // case does not count, is the entry's own rename, no collision.
+  virtual bool IsMoveAntwortWahr() = 0;
   // Creates the folder and the missing folders above it, each one that only
   // its owner may enter where the system knows such rights. Not where the
   // program never needs it (Windows): NotSupported.
@@ -381,6 +386,7 @@ class TDateiWeiterleitung : public TDateiSystem {
   }
   bool IsAttributeLoeschenVorMove() override { return DateiZiel.IsAttributeLoeschenVorMove(); }
   bool IsNamenGenau() override { return DateiZiel.IsNamenGenau(); }
+  bool IsMoveAntwortWahr() override { return DateiZiel.IsMoveAntwortWahr(); }
   TErgebnis ErstelleEigenenOrdner(std::u16string_view p) override { return DateiZiel.ErstelleEigenenOrdner(p); }
 
  protected:

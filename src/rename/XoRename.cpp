@@ -35,6 +35,8 @@ bool IsEndgueltig(uint32_t fehler) {
   }
 }
 
+bool IsNameBelegt(uint32_t fehler) { return fehler == WinFehler::AlreadyExists || fehler == WinFehler::FileExists; }
+
 // Causes that pass with time: another process holds the entry, or refuses
 // access for a while (a scanner, Controlled folder access).
 bool IsVoruebergehend(uint32_t fehler) {
@@ -106,14 +108,24 @@ class TEintragsRename {
     // Where the walk lets the move answer whether the name is free, the
     // builder's own question is asked once the move failed: a name taken is
     // numbered on. (A dangling link counts as free there: that move fails.)
-    if (FBelegt && IsBelegt(L.Fs, FNeu)) return TVersuch::Belegt;
+    // The entry's own name in another spelling is found by that question
+    // too; another entry holds it only when the move said so.
+    if (FBelegt && IsBelegt(L.Fs, FNeu) &&
+        (IsNameBelegt(move.Fehler()) || !FBelegt->IsGleich(paar.NeuerName, paar.AlterName)))
+      return TVersuch::Belegt;
     return Gescheitert(paar);
   }
 
-  // The name that comes after a taken one, as the builder numbers it.
+  // The name that comes after a taken one, as the builder numbers it. The
+  // builder leaves the entry's own name in another spelling unnumbered; once
+  // a move was refused, another entry holds that spelling (a folder that
+  // tells letter case apart), and it is numbered too.
   TNamenPaar NaechsterName(const TNamenPaar& paar) {
     FBelegt->Gemeldet(paar.NeuerName);
-    return L.Bauer.MakeNeuerName(L.Fs, FOrdner, paar.AlterName, FBelegt);
+    TNamenPaar naechster = L.Bauer.MakeNeuerName(L.Fs, FOrdner, paar.AlterName, FBelegt);
+    std::u16string& neu = naechster.NeuerName;
+    if (FBelegt->IsGleich(neu, paar.AlterName)) neu = NummerierterName(neu, FBelegt->Erste(neu));
+    return naechster;
   }
 
   // After the move: the log takes its place at the first one; then the

@@ -196,8 +196,8 @@ bool ScanListung(std::u16string_view ordner, TListung& l, const TWalk& walk, std
     return false;
   }
   if (IsFortschrittAktiv()) FortschrittAngesehen(AnzahlEintraege(l));
-  TBelegteNamen belegt;
-  TOrdnerLauf lauf{ordner, walk, fs.IsNamenGenau() ? &belegt : nullptr};
+  TBelegteNamen belegt(fs.IsNamenGenau());
+  TOrdnerLauf lauf{ordner, walk, fs.IsMoveAntwortWahr() ? &belegt : nullptr};
   if (!RenameAlle(lauf, l, TArt::Ordner, &m, &umbenannt)) return true;
   RenameAlle(lauf, l, TArt::Datei, &m);
   return true;

@@ -383,10 +383,10 @@ struct TLaufBild {
 };
 
 TLaufBild Lauf(const std::vector<std::pair<std::u16string, int>>& eintraege, const TStringList& paare,
-               int32_t bereich, bool moveAntwortet) {
+               int32_t bereich, bool moveAntwortet, bool grossKleinEgal = false) {
   TFakeLauf lauf;
   lauf.Einstellungen.Bereich = bereich;
-  lauf.Fs.GrossKleinEgal = false;
+  lauf.Fs.GrossKleinEgal = grossKleinEgal;
   lauf.Fs.MoveAntwortet = moveAntwortet;
   lauf.Fs.Ordner(u"C:\\M");
   for (const auto& [name, art] : eintraege) {
@@ -407,13 +407,19 @@ TLaufBild Lauf(const std::vector<std::pair<std::u16string, int>>& eintraege, con
   return e;
 }
 
-TEST(ScanNumbering, MoveAnswersAsTheRuleAsks) {
+// Where names ignore letter case, the names come in both cases, and pairs
+// that change the case alone rename entries to their own names' spellings.
+class ScanNumberingRandom : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ScanNumberingRandom, MoveAnswersAsTheRuleAsks) {
+  const bool egal = GetParam();
   std::mt19937 zufall(20261215);
   auto wahl = [&](size_t n) { return static_cast<size_t>(zufall() % n); };
-  const std::u16string zeichen = u"aab(1)2.";
-  const std::u16string teile[] = {u"a", u"b", u"1", u"2", u"(", u")", u"(1)", u"a(", u".", u""};
-  int kollisionen = 0;
-  for (int runde = 0; runde < 400; ++runde) {
+  const std::u16string zeichen = egal ? u"aAb(1)B2." : u"aab(1)2.";
+  const std::u16string teile[] = {u"a", u"b", u"1", u"2", u"(", u")", u"(1)", u"a(", u".", u"", u"A", u"B"};
+  const size_t ersatz = egal ? std::size(teile) : std::size(teile) - 2;
+  int kollisionen = 0, schreibungen = 0;
+  for (int runde = 0; runde < (egal ? 1000 : 400); ++runde) {
     std::vector<std::pair<std::u16string, int>> eintraege;
     std::set<std::u16string> namen;
     const size_t anzahl = 1 + wahl(12);
@@ -426,12 +432,12 @@ TEST(ScanNumbering, MoveAnswersAsTheRuleAsks) {
     TStringList paare;
     for (size_t i = 0, n = 1 + wahl(3); i < n; ++i) {
       paare.push_back(teile[wahl(8)]);
-      paare.push_back(teile[wahl(std::size(teile))]);
+      paare.push_back(teile[wahl(ersatz)]);
     }
     SCOPED_TRACE(testing::Message() << "round " << runde);
     const auto bereich = static_cast<int32_t>(1 + wahl(3));
-    const TLaufBild regel = Lauf(eintraege, paare, bereich, false);
-    const TLaufBild antwort = Lauf(eintraege, paare, bereich, true);
+    const TLaufBild regel = Lauf(eintraege, paare, bereich, false, egal);
+    const TLaufBild antwort = Lauf(eintraege, paare, bereich, true, egal);
     auto bild = [](const TLaufBild& e) {
       std::string b = "tree:";
       for (auto& n : e.Baum) b += " [" + U8(n) + "]";
@@ -442,8 +448,116 @@ TEST(ScanNumbering, MoveAnswersAsTheRuleAsks) {
     };
     ASSERT_TRUE(antwort == regel) << "move answers:\n" << bild(antwort) << "\nrule:\n" << bild(regel);
     kollisionen += std::count_if(regel.Log.begin(), regel.Log.end(), [](auto& z) { return z.ends_with(u")"); });
+    schreibungen += std::count_if(regel.Log.begin(), regel.Log.end(), [](const std::u16string& z) {
+      const std::u16string_view alt = std::u16string_view(z).substr(0, z.find(u'\t')),
+                                neu = std::u16string_view(z).substr(z.find(u'\t') + 1);
+      return alt != neu && SameTextAscii(alt, neu);
+    });
   }
   EXPECT_GT(kollisionen, 100);  // the rounds did number
+  if (egal) EXPECT_GT(schreibungen, 20);  // and renamed in letter case alone
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ScanNumberingRandom, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "IgnoringCase" : "Exact"; });
+
+// Where names ignore letter case, by fixed cases whose outcome is known: the
+// rule's and the move's answer alike. Entries in listing order; the pairs
+// count letter case.
+TEST(ScanNumbering, NamesTakenInAnotherLetterCase) {
+  struct TFall {
+    const char* Was;
+    std::vector<std::pair<std::u16string, int>> Eintraege;
+    TStringList Paare;
+    Namen Baum;
+  };
+  const TFall faelle[] = {
+      {"a name taken in another spelling", {{u"A.TXT", 0}, {u"c.txt", 0}}, {u"c", u"a"}, {u"A.TXT", u"a(1).txt"}},
+      {"taken names in other spellings, numbered forms too",
+       {{u"A.TXT", 0}, {u"a(1).Txt", 0}, {u"c.txt", 0}, {u"d.txt", 0}},
+       {u"c", u"a", u"d", u"a"},
+       {u"A.TXT", u"a(1).Txt", u"a(2).txt", u"a(3).txt"}},
+      {"an entry moved away frees its name for a later one in another spelling",
+       {{u"X", 0}, {u"c", 0}, {u"y", 0}},
+       {u"X", u"Z", u"c", u"Z", u"y", u"x"},
+       {u"Z", u"Z(1)", u"x"}},
+      {"a name freed after it was found taken", {{u"c", 0}, {u"X", 0}, {u"y", 0}}, {u"c", u"x", u"X", u"Q", u"y", u"x"},
+       {u"Q", u"x", u"x(1)"}},
+      {"renamed in letter case alone, its name found taken before",
+       {{u"c.txt", 0}, {u"a.txt", 0}},
+       {u"c", u"a", u"a", u"A"},
+       {u"A(1).txt", u"A.txt"}},
+      {"a folder renamed in letter case alone, then its name taken", {{u"ordner", 1}, {u"Ordnerx", 0}},
+       {u"ordner", u"ORDNER", u"Ordnerx", u"ordner"},
+       {u"ORDNER\\", u"ordner(1)"}},
+      {"a numbered form that is the entry's own name in another spelling", {{u"b.txt", 0}, {u"b(1).txt", 0}},
+       {u"b(1)", u"B"},
+       {u"B(2).txt", u"b.txt"}},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.Was);
+    for (bool moveAntwortet : {false, true}) {
+      SCOPED_TRACE(moveAntwortet);
+      TFakeLauf lauf;
+      lauf.Einstellungen.GrossKlein = true;
+      lauf.Fs.MoveAntwortet = moveAntwortet;
+      lauf.Fs.Ordner(u"C:\\M");
+      for (const auto& [name, art] : f.Eintraege) {
+        if (art == 0) lauf.Fs.Datei(u"C:\\M\\" + name, "x");
+        if (art == 1) lauf.Fs.Ordner(u"C:\\M\\" + name);
+      }
+      lauf.Ersetz = f.Paare;
+      ScanOrdner(lauf.Lauf(), u"C:\\M\\");
+      EXPECT_EQ(lauf.Fs.Baum(u"C:\\M\\"), f.Baum);
+      EXPECT_EQ(lauf.Zaehler.Fehlgeschlagen, 0);
+    }
+  }
+}
+
+// Names compared ignoring letter case, in a folder that holds two spellings
+// of one name (a Linux folder under Wine, a folder that tells case apart on
+// Windows): the other spelling is another entry's, and the new name is
+// numbered.
+TEST(ScanNumbering, BothSpellingsOfANameInOneFolder) {
+  struct TZweiSchreibungen : TDateiWeiterleitung {
+    using TDateiWeiterleitung::TDateiWeiterleitung;
+    bool IsNamenGenau() override { return false; }
+  };
+  for (bool moveAntwortet : {false, true}) {
+    SCOPED_TRACE(moveAntwortet);
+    TFakeLauf lauf;
+    lauf.Fs.GrossKleinEgal = false;
+    lauf.Fs.MoveAntwortet = moveAntwortet;
+    lauf.Fs.Datei(u"C:\\M\\a.TXT", "klein");
+    lauf.Fs.Datei(u"C:\\M\\A.TXT", "gross");
+    TZweiSchreibungen fs(lauf.Stoerung);
+    TNamensBauer bauer({u"a", u"A"}, true);
+    TRenameLauf r{fs, lauf.Einstellungen, bauer, lauf.Protokoll(), lauf.Zaehler};
+    ScanOrdner(r, u"C:\\M\\");
+    EXPECT_EQ(lauf.Fs.Baum(u"C:\\M\\"), (Namen{u"A(1).TXT", u"A.TXT"}));
+    EXPECT_EQ(lauf.Fs.Inhalt(u"C:\\M\\A(1).TXT"), "klein");
+    EXPECT_EQ(lauf.Zaehler.Fehlgeschlagen, 0);
+  }
+}
+
+// A rename in letter case alone that fails for another cause than a taken
+// name (the entry held elsewhere) is reported with the name it was to get,
+// never numbered: the entry's own name is found taken by itself.
+TEST(ScanNumbering, ARenameInLetterCaseAloneThatFailsIsNotNumbered) {
+  for (bool moveAntwortet : {false, true}) {
+    SCOPED_TRACE(moveAntwortet);
+    TFakeLauf lauf;
+    lauf.Fs.MoveAntwortet = moveAntwortet;
+    lauf.Fs.Datei(u"C:\\M\\a.txt");
+    lauf.Stoerung.AufPfad(TStoerArt::Move, u"C:\\M\\a.txt");
+    lauf.Einstellungen.GrossKlein = true;
+    lauf.Paar(u"a", u"A");
+    ScanOrdner(lauf.Lauf(), u"C:\\M\\");
+    EXPECT_EQ(lauf.Zaehler.Fehlgeschlagen, 1);
+    EXPECT_NE(lauf.Konsole.Ausgabe.find(u"\"C:\\M\\a.txt\" konnte nicht in \"A.txt\""), std::u16string::npos)
+        << U8(lauf.Konsole.Ausgabe);
+    EXPECT_EQ(lauf.Fs.Baum(u"C:\\M\\"), Namen{u"a.txt"});
+  }
 }
 
 // A number that the run frees is the lowest free one again: "S(1).mp3"

@@ -402,8 +402,10 @@ TErgebnis TTestlaufSicht::MoveEintrag(std::u16string_view alt, std::u16string_vi
       !EchterOrdner(neu.substr(0, anfangNeu), ordnerNeu, schluesselNeu) || !DateiZiel.GetAttribute(ordnerNeu, true))
     return Fehlschlag(WinFehler::PathNotFound);
   // The new path is taken unless by the entry itself (a name that differs in
-  // letter case alone, where that does not count).
-  if (Echt(neu, echtZiel) && DateiZiel.GetAttribute(echtZiel, false) && Schluessel(echtZiel) != Schluessel(echtAlt))
+  // letter case alone, where that does not count). Such a name is another
+  // entry's where a folder holds both spellings, as the system finds.
+  if (Echt(neu, echtZiel) && DateiZiel.GetAttribute(echtZiel, false) &&
+      (Schluessel(echtZiel) != Schluessel(echtAlt) || !IsSelbesEchtes(echtAlt, echtZiel)))
     return Fehlschlag(WinFehler::AlreadyExists);
 
   TOrdner& von = Ordner(schluesselAlt);
@@ -438,6 +440,12 @@ TErgebnis TTestlaufSicht::MoveEintrag(std::u16string_view alt, std::u16string_vi
       if (FMitDateien.empty() || FMitDateien.back() != *k) FMitDateien.push_back(*k);
   }
   return {};
+}
+
+bool TTestlaufSicht::IsSelbesEchtes(const std::u16string& a, const std::u16string& b) {
+  if (a == b) return true;
+  TOder<TDateiIdentitaet> x = DateiZiel.GetIdentitaet(a, false), y = DateiZiel.GetIdentitaet(b, false);
+  return x && y && *x == *y;
 }
 
 bool TTestlaufSicht::CanMoveEintrag(std::u16string_view alt, std::u16string_view neu) {

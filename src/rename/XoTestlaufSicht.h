@@ -158,6 +158,8 @@ class TTestlaufSicht : public TDateiWeiterleitung {
   TOrdner& Ordner(const std::u16string& schluessel);
 
   std::u16string Schluessel(std::u16string_view name) const;
+  // Do two real paths reach one entry (a link itself, not its target)?
+  bool IsSelbesEchtes(const std::u16string& a, const std::u16string& b);
   // The real path of a path of the view; false when it names nothing there
   // (fehler: FileNotFound, or PathNotFound for a missing folder on the way).
   bool Echt(std::u16string_view pfad, std::u16string& echt, uint32_t* fehler = nullptr);

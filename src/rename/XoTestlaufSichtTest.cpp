@@ -308,4 +308,49 @@ TEST(TestlaufSichtTest, MovesThatFreeTakeAndReturnNames) {
     for (const auto& name : f.Liste) EXPECT_TRUE(Da(sicht, u"C:\\M\\" + name)) << std::string(name.begin(), name.end());
   }
 }
+
+// Where names ignore letter case, the view refuses a move as taken exactly
+// as the system does: a name taken in another spelling, a name freed in
+// another spelling, the entry's own name in another spelling. Each move is
+// made on the view and on a second system alike.
+TEST(TestlaufSichtTest, RefusesTakenNamesAsTheSystemComparesThem) {
+  TFakeLauf vorschau, lauf;  // names ignore letter case
+  for (TFakeSystem* fs : {&vorschau.Fs, &lauf.Fs}) {
+    fs->Datei(u"C:\\M\\a.txt");
+    fs->Datei(u"C:\\M\\c.txt");
+    fs->Datei(u"C:\\M\\d.txt");
+  }
+  TTestlaufSicht sicht(vorschau.Fs);
+  const std::pair<std::u16string, std::u16string> moves[] = {
+      {u"c.txt", u"A.TXT"}, {u"a.txt", u"A.Txt"}, {u"d.txt", u"a.txt"}, {u"A.TXT", u"z.txt"},
+      {u"c.txt", u"a.TXT"}, {u"d.txt", u"Z.TXT"}, {u"d.txt", u"D.TXT"}, {u"Z.txt", u"z.TXT"},
+  };
+  for (const auto& [alt, neu] : moves) {
+    SCOPED_TRACE(std::string(alt.begin(), alt.end()) + " -> " + std::string(neu.begin(), neu.end()));
+    EXPECT_EQ(sicht.MoveEintrag(u"C:\\M\\" + alt, u"C:\\M\\" + neu).Fehler(),
+              lauf.Fs.MoveEintrag(u"C:\\M\\" + alt, u"C:\\M\\" + neu).Fehler());
+  }
+  EXPECT_EQ(Liste(sicht, u"C:\\M\\*"), (Namen{u"D.TXT", u"a.TXT", u"z.TXT"}));
+  EXPECT_EQ(Liste(sicht, u"C:\\M\\*"), Liste(lauf.Fs, u"C:\\M\\*"));
+}
+
+// A system whose names ignore letter case, with a folder that holds two
+// spellings of one name (a Linux folder under Wine, a folder that tells
+// case apart on Windows): the other spelling is another entry's.
+TEST(TestlaufSichtTest, BothSpellingsInOneFolderAreTwoEntries) {
+  struct TZweiSchreibungen : TDateiWeiterleitung {
+    using TDateiWeiterleitung::TDateiWeiterleitung;
+    bool IsNamenGenau() override { return false; }
+  };
+  TFakeLauf lauf;
+  lauf.Fs.GrossKleinEgal = false;
+  lauf.Fs.Datei(u"C:\\M\\a.txt");
+  lauf.Fs.Datei(u"C:\\M\\A.TXT");
+  lauf.Fs.Datei(u"C:\\M\\b.txt");
+  TZweiSchreibungen echt(lauf.Fs);
+  TTestlaufSicht sicht(echt);
+  EXPECT_EQ(sicht.MoveEintrag(u"C:\\M\\a.txt", u"C:\\M\\A.TXT").Fehler(), WinFehler::AlreadyExists);
+  EXPECT_TRUE(sicht.MoveEintrag(u"C:\\M\\b.txt", u"C:\\M\\B.txt"));
+  EXPECT_EQ(Liste(sicht, u"C:\\M\\*"), (Namen{u"A.TXT", u"B.txt", u"a.txt"}));
+}
 }  // namespace

@@ -95,18 +95,33 @@ std::u16string NummerierterName(std::u16string_view name, uint64_t n) {
   return neu.append(ext);
 }
 
+std::u16string_view TBelegteNamen::Form(std::u16string_view name, std::u16string& puffer) const {
+  if (FGenau) return name;
+  puffer.assign(name);
+  ProzessSystem().UpperCase(puffer);
+  return puffer;
+}
+
+bool TBelegteNamen::IsGleich(std::u16string_view a, std::u16string_view b) const {
+  if (FGenau || a.size() != b.size()) return a == b;
+  std::u16string pa, pb;
+  return Form(a, pa) == Form(b, pb);
+}
+
 uint64_t TBelegteNamen::Erste(std::u16string_view name) const {
   if (FErste.empty()) return 0;
+  std::u16string puffer;
   TLesart l[2];
-  Lesarten(name, l);
+  Lesarten(Form(name, puffer), l);
   auto it = FErste.find(l[0].Schluessel);
   return it == FErste.end() ? 0 : it->second;
 }
 
 void TBelegteNamen::Belegt(std::u16string_view name, bool aufnehmen) {
   if (FErste.empty() && !aufnehmen) return;
+  std::u16string puffer;
   TLesart l[2];
-  const int n = Lesarten(name, l);
+  const int n = Lesarten(Form(name, puffer), l);
   for (int i = 0; i < n; ++i) {
     auto it = FErste.find(l[i].Schluessel);
     if (it == FErste.end() && aufnehmen && l[i].Nummer == 0) it = FErste.emplace(l[i].Schluessel, 0).first;
@@ -116,8 +131,9 @@ void TBelegteNamen::Belegt(std::u16string_view name, bool aufnehmen) {
 
 void TBelegteNamen::Verschoben(std::u16string_view alt, std::u16string_view neu, bool istLink) {
   if (FErste.empty()) return;
+  std::u16string puffer;
   TLesart l[2];
-  const int n = Lesarten(alt, l);
+  const int n = Lesarten(Form(alt, puffer), l);
   for (int i = 0; i < n; ++i) {
     auto it = FErste.find(l[i].Schluessel);
     if (it != FErste.end() && it->second > l[i].Nummer) it->second = l[i].Nummer;
@@ -181,8 +197,11 @@ TNamenPaar TNamensBauer::MakeNeuerName(TDateiSystem& fs, std::u16string_view ord
   std::u16string& neu = paar.NeuerName = std::move(arbeit.append(ext));
   if (neu == alt) return paar;
   if (belegt) {
+    // The entry's own name in another spelling: the move renames the entry,
+    // or answers that another holds it (a folder that tells case apart).
+    if (belegt->IsGleich(neu, alt)) return paar;
     std::u16string form = NummerierterName(neu, belegt->Erste(neu));
-    if (form == alt) {  // taken by the entry itself
+    if (belegt->IsGleich(form, alt)) {  // taken by the entry itself
       belegt->Gemeldet(alt);
       form = NummerierterName(neu, belegt->Erste(neu));
     }

@@ -15,12 +15,17 @@ class TDateiSystem;
 // "base(1).ext", "base(2).ext" ... it keeps the lowest one not known taken
 // (0: the name itself). A name is known taken when the system answered so or
 // the run moved an entry there; one that the run moved an entry away from is
-// free again. Only for systems whose names are exact (IsNamenGenau), where a
-// move refused as taken tells the truth; the knowledge holds as long as no
-// other process changes the folder. Names enter only at a collision, so a
-// folder without any costs nothing.
+// free again. Only for systems where a move refused as taken tells the truth
+// (IsMoveAntwortWahr); the knowledge holds as long as no other process
+// changes the folder. Where names are not exact, a name stands for all its
+// spellings: it is kept upper-cased, as the system compares names. Names
+// enter only at a collision, so a folder without any costs nothing.
 class TBelegteNamen {
  public:
+  // genau: names are one only when equal code unit for code unit.
+  explicit TBelegteNamen(bool genau = true) : FGenau(genau) {}
+  // Are a and b one name, as the system compares names?
+  bool IsGleich(std::u16string_view a, std::u16string_view b) const;
   // Of name and its numbered forms, the first not known taken.
   uint64_t Erste(std::u16string_view name) const;
   // The system answered that name is taken.
@@ -31,7 +36,10 @@ class TBelegteNamen {
 
  private:
   void Belegt(std::u16string_view name, bool aufnehmen);
+  // The name as the keys hold it; upper-cased into puffer where needed.
+  std::u16string_view Form(std::u16string_view name, std::u16string& puffer) const;
   std::unordered_map<std::u16string, uint64_t> FErste;  // by base, U+0000, ext
+  bool FGenau;
 };
 
 // The names of one rename, both without a path.
@@ -51,7 +59,8 @@ class TNamensBauer {
   // quote standing for the start and the end of the name; a name taken in
   // ordner is numbered "(1)", "(2)" ... With belegt the name is numbered
   // only as far as the walk knows names taken, and the move answers for the
-  // rest.
+  // rest; a new name that is the entry's own in another letter case, where
+  // case does not count, is left unnumbered for the move to answer.
   TNamenPaar MakeNeuerName(TDateiSystem& fs, std::u16string_view ordner, std::u16string_view name,
                            TBelegteNamen* belegt = nullptr);
 

@@ -85,4 +85,51 @@ TEST(NeuerName, OneBuilderForManyNames) {
   }
 }
 
+// What the walk knows of taken names, where names ignore letter case and
+// where they are exact: what the system answered ("!name") and what the run
+// moved ("alt>neu") before the entry's new name is built. The builder asks
+// the system nothing then; the move answers for what is not known.
+TEST(NeuerName, TheWalksKnowledgeComparesNamesAsTheSystemDoes) {
+  struct TWissenFall {
+    const char* Was;
+    bool Genau;
+    std::vector<std::u16string> Vorher;
+    std::u16string Alt;
+    TStringList Paare;
+    std::u16string Neu;
+  };
+  const TWissenFall faelle[] = {
+      {"a name taken in another spelling", false, {u"!A.TXT"}, u"c.txt", {u"c", u"a"}, u"a(1).txt"},
+      {"exact names: another spelling is another name", true, {u"!A.TXT"}, u"c.txt", {u"c", u"a"}, u"a.txt"},
+      {"numbered forms taken in other spellings", false, {u"!a.TXT", u"!A(1).txt", u"!a(2).Txt"}, u"c.txt",
+       {u"c", u"a"}, u"a(3).txt"},
+      {"an entry moved away frees its name in every spelling", false, {u"!X", u"X>y"}, u"q", {u"q", u"x"}, u"x"},
+      {"an entry moved away in another spelling", false, {u"!x.txt", u"!x(1).txt", u"X(1).TXT>z"}, u"q.txt",
+       {u"q", u"x"}, u"x(1).txt"},
+      {"an entry moved in takes every spelling", false, {u"!z.txt", u"Z.txt>w", u"q>Z.TXT"}, u"c.txt",
+       {u"c", u"z"}, u"z(1).txt"},
+      {"a rename in letter case alone, its name known taken", false, {u"!A.TXT"}, u"a.txt", {u"a", u"A"},
+       u"A.txt"},
+      {"a numbered form that is the entry's own in another spelling", false, {u"!b.txt"}, u"b(1).txt",
+       {u"b(1)", u"B"}, u"B(2).txt"},
+      {"exact names: the entry's own numbered form", true, {u"!b.txt"}, u"b(1).txt", {u"(1)", u""}, u"b(2).txt"},
+      {"exact names: a numbered form in another spelling is free", true, {u"!B.txt"}, u"b(1).txt",
+       {u"b(1)", u"B"}, u"B(1).txt"},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.Was);
+    TBelegteNamen belegt(f.Genau);
+    for (const auto& schritt : f.Vorher) {
+      const size_t pfeil = schritt.find(u'>');
+      if (schritt[0] == u'!')
+        belegt.Gemeldet(schritt.substr(1));
+      else
+        belegt.Verschoben(schritt.substr(0, pfeil), schritt.substr(pfeil + 1), false);
+    }
+    TNamensBauer bauer(f.Paare, true);
+    TNamenPaar paar = bauer.MakeNeuerName(PlatformDatei(), u"Q:\\fehlt\\", f.Alt, &belegt);
+    EXPECT_EQ(U8(paar.NeuerName), U8(f.Neu));
+  }
+}
+
 }  // namespace

@@ -242,6 +242,11 @@ TEST_P(TestlaufE2e, PreviewOfFixedCasesIsWhatTheRunDoes) {
        }(),
        "S -\r\nE _\r\nS \"b\"\r\nE c\r\nS \"a\"\r\nE b\r\n",
        {"/V"}},
+      {"names taken in another letter case, names freed, renames in letter case alone",
+       {"A.txt", "c.txt", "q.txt", "X.txt", "y.txt", "j.txt", "k.txt", "M/", "n/"},
+       "S c\r\nE a\r\nS q\r\nE x\r\nS X\r\nE Z\r\nS y\r\nE x\r\nS j\r\nE K\r\nS k\r\nE K\r\nS n\r\nE m\r\n"
+       "S M\r\nE m\r\n",
+       {"/G"}},
       {"refused names: a device, a character no name may hold, a delimiter",
        {"xcon.txt", "q1.txt", "r2.txt", "ok-3.txt"}, "S x\r\nE \r\nS 1\r\nE ?\r\nS 2\r\nE a/b\r\nS -\r\nE _\r\n", {}},
   };

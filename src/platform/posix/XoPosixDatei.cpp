@@ -624,6 +624,9 @@ class TPosixDatei : public TDateiSystem {
 
   bool IsAttributeLoeschenVorMove() override { return false; }
   bool IsNamenGenau() override { return true; }
+  // The move never replaces (RENAME_NOREPLACE, or the test before a plain
+  // rename where the file system lacks it).
+  bool IsMoveAntwortWahr() override { return true; }
 
   // mkdir with mode 0700 from the top down; a folder that is there stays as
   // it is, its rights included.

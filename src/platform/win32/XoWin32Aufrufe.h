@@ -1,9 +1,9 @@
 // The system calls on which the Windows backend's own paths around a
 // failure depend, called through one table: a test puts another function in
 // the place of one (TAufrufErsatz) and so makes a path run that needs
-// another process or Wine's host to happen for real. Production pays one
-// indirect call for each of them; GetFileAttributesW and FindFirstFileW,
-// the calls of the walk, do not go through it.
+// another process or Wine's host to happen for real, or counts the calls
+// that an operation makes. Production pays one indirect call for each of
+// them; FindFirstFileW, the walk's listing, does not go through it.
 #pragma once
 
 #include <windows.h>
@@ -25,11 +25,14 @@ struct TWin32Aufrufe {
   // The log's replace by handle, whose answer "not supported" the older
   // form of the call follows.
   decltype(&::SetFileInformationByHandle) SetFileInformationByHandle;
+  // Every question for an entry's flags; under Wine a search of the whole
+  // folder when the name is not there in its exact spelling.
+  decltype(&::GetFileAttributesW) GetFileAttributesW;
 };
 
 // The system's own calls.
 inline const TWin32Aufrufe EchteWin32Aufrufe = {&::CreateFileW, &::LockFileEx, &::MoveFileExW, &::WriteFile,
-                                                &::SetFileInformationByHandle};
+                                                &::SetFileInformationByHandle, &::GetFileAttributesW};
 
 // The calls in force.
 inline TWin32Aufrufe Win32Aufrufe = EchteWin32Aufrufe;

@@ -171,7 +171,7 @@ bool IsWineLink(const std::u16string& pfad) {
 // cannot open as itself, and a link to a file as a plain file.
 bool IsFremderLink(const std::u16string& pfad) {
   if (IsWine()) return IsWineLink(pfad);
-  DWORD a = GetFileAttributesW(W(pfad));
+  DWORD a = Win32Aufrufe.GetFileAttributesW(W(pfad));
   if (a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
   THandle h(Win32Aufrufe.CreateFileW(W(pfad), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
@@ -359,7 +359,7 @@ class TWin32HalteDatei : public THalteDatei {
     if (!c) return Fehlschlag(c.Fehler());
     std::u16string voll = VollerPfadVon(*c);
     if (voll.empty()) return Fehlschlag(GetLastError());
-    const DWORD alt = GetFileAttributesW(W(*c));
+    const DWORD alt = Win32Aufrufe.GetFileAttributesW(W(*c));
     const DWORD behalten = alt == INVALID_FILE_ATTRIBUTES
                                ? 0
                                : alt & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
@@ -484,7 +484,7 @@ class TWin32Datei : public TDateiSystem {
   TOder<uint32_t> GetAttribute(std::u16string_view pfad, bool linkFolgen) override {
     auto c = CPfad(pfad);
     if (!c) return Fehlschlag(c.Fehler());
-    DWORD attribute = GetFileAttributesW(W(*c));
+    DWORD attribute = Win32Aufrufe.GetFileAttributesW(W(*c));
     if (attribute == INVALID_FILE_ATTRIBUTES) return Fehlschlag(GetLastError());
     if (!linkFolgen || !(attribute & FILE_ATTRIBUTE_REPARSE_POINT)) return uint32_t(attribute);
     // Opening the link opens its target; its attributes are the answer.
@@ -499,7 +499,7 @@ class TWin32Datei : public TDateiSystem {
     if (!c) return Fehlschlag(c.Fehler());
     const std::u16string* ziel = &*c;
     std::u16string linkZiel;
-    DWORD alt = GetFileAttributesW(W(*c));
+    DWORD alt = Win32Aufrufe.GetFileAttributesW(W(*c));
     if (alt != INVALID_FILE_ATTRIBUTES && (alt & FILE_ATTRIBUTE_REPARSE_POINT)) {
       linkZiel = LinkZiel(*c);
       // A link whose target cannot be found keeps the flags for itself.
@@ -688,6 +688,11 @@ class TWin32Datei : public TDateiSystem {
 
   bool IsAttributeLoeschenVorMove() override { return true; }
   bool IsNamenGenau() override { return false; }
+  // MoveFileExW without MOVEFILE_REPLACE_EXISTING refuses any name that
+  // another entry holds in any letter case, and moves an entry to a name
+  // that differs in case alone; under Wine the probe before it answers for
+  // the entries that Wine does not show.
+  bool IsMoveAntwortWahr() override { return true; }
 
  private:
   // A new name that differs from the old in letter case alone. Wine's move

@@ -7,13 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <thread>
 
 #include "XoFakeSystem.h"
 #include "XoTestHilfen.h"
 #include "konsole/XoKonsole.h"
+#include "platform/XoAufrufErsatz.h"
 #include "platform/XoPlatform.h"
+#include "platform/win32/XoWin32Aufrufe.h"
 #include "rename/XoLogdatei.h"
 #include "rename/XoRename.h"
 #include "rename/XoScan.h"
@@ -252,6 +255,108 @@ TEST_F(Win32Feld, ACaseOnlyRenameChangesTheSpelling) {
   T.Datei(u"abf.txt", "abf");
   EXPECT_EQ(PlatformDatei().MoveEintrag(T.Pfad() + u"abf.txt", T.Pfad() + u"ABC.txt").Fehler(),
             WinFehler::AlreadyExists);
+}
+
+// What the backend asks the system, counted through its table of calls:
+// the paths whose flags it reads, its creates of a new entry in the test's
+// folder (the probe for what Wine hides), every open, and its moves.
+struct TZaehlung {
+  static inline std::u16string Ordner;
+  static inline std::vector<std::u16string> Flags;
+  static inline int Proben = 0, Oeffnen = 0, Moves = 0;
+
+  static DWORD WINAPI LiesFlags(LPCWSTR pfad) {
+    Flags.emplace_back(reinterpret_cast<const char16_t*>(pfad));
+    return EchteWin32Aufrufe.GetFileAttributesW(pfad);
+  }
+  static HANDLE WINAPI Oeffne(LPCWSTR pfad, DWORD zugriff, DWORD teilen, LPSECURITY_ATTRIBUTES sa, DWORD art,
+                              DWORD flags, HANDLE vorlage) {
+    ++Oeffnen;
+    if (art == CREATE_NEW && std::u16string_view(reinterpret_cast<const char16_t*>(pfad)).starts_with(Ordner))
+      ++Proben;
+    return EchteWin32Aufrufe.CreateFileW(pfad, zugriff, teilen, sa, art, flags, vorlage);
+  }
+  static BOOL WINAPI Move(LPCWSTR alt, LPCWSTR neu, DWORD flags) {
+    ++Moves;
+    return EchteWin32Aufrufe.MoveFileExW(alt, neu, flags);
+  }
+
+  explicit TZaehlung(const std::u16string& ordner) {
+    Ordner = ordner;
+    Flags.clear();
+    Proben = Oeffnen = Moves = 0;
+  }
+  // The names in the folder whose flags were read, but for the old names.
+  std::vector<std::u16string> NeueNamen(const std::function<bool(const std::u16string&)>& alt) const {
+    std::vector<std::u16string> namen;
+    for (const auto& p : Flags)
+      if (p.size() > Ordner.size() && p.starts_with(Ordner) && !alt(p.substr(Ordner.size())))
+        namen.push_back(p.substr(Ordner.size()));
+    return namen;
+  }
+
+  TAufrufErsatz<TWin32Aufrufe, decltype(&::GetFileAttributesW)> FFlags{
+      Win32Aufrufe, &TWin32Aufrufe::GetFileAttributesW, LiesFlags};
+  TAufrufErsatz<TWin32Aufrufe, decltype(&::CreateFileW)> FOeffnen{Win32Aufrufe, &TWin32Aufrufe::CreateFileW, Oeffne};
+  TAufrufErsatz<TWin32Aufrufe, decltype(&::MoveFileExW)> FMoves{Win32Aufrufe, &TWin32Aufrufe::MoveFileExW, Move};
+};
+
+bool IsWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
+// The walk lets the move answer whether a new name is free: it reads the
+// flags of no new name before the move, only of one that the move refused.
+// Under Wine the probe for what Wine hides answers for every entry (one per
+// name tried, and a name it finds taken costs no move); on Windows there is
+// no probe.
+TEST_F(Win32Feld, TheMoveAloneAnswersWhetherANewNameIsFree) {
+  const int n = 200;
+  for (int i = 0; i < n; ++i) LegeDateiAn(T.Pfad() + u"d" + IntToStr(i) + u"_x.txt");
+  LegeDateiAn(T.Pfad() + u"d7_y.txt", "schon da");
+  E.Indatei = T.Pfad() + u"*.*";
+  TZaehlung z(T.Pfad());
+  Lauf({u"_x", u"_y"}, [&](TRenameLauf& l) { ScanOrdner(l, T.Pfad()); });
+  EXPECT_EQ(Z.AnzahlDateien, n);
+  EXPECT_EQ(Z.Fehlgeschlagen, 0);
+  EXPECT_EQ(T.Lies(u"d7_y(1).txt"), "x");
+  EXPECT_EQ(T.Lies(u"d7_y.txt"), "schon da");
+  EXPECT_EQ(z.NeueNamen([](const std::u16string& name) { return name.ends_with(u"_x.txt"); }),
+            std::vector<std::u16string>{u"d7_y.txt"});
+  EXPECT_EQ(TZaehlung::Proben, IsWine() ? n + 1 : 0);
+  EXPECT_EQ(TZaehlung::Moves, IsWine() ? n : n + 1);
+  std::printf("per entry: %.2f flag reads, %.2f opens, %.2f moves\n", double(TZaehlung::Flags.size()) / n,
+              double(TZaehlung::Oeffnen) / n, double(TZaehlung::Moves) / n);
+}
+
+// On the real system, in one folder, in a fixed order: the walk's knowledge
+// of taken names holds every spelling of a name, and only the names that a
+// move refused are asked for.
+TEST_F(Win32Feld, NumberingKnowsNamesInEveryLetterCase) {
+  for (const char16_t* name : {u"A.TXT", u"c.txt", u"q", u"X", u"y", u"j.txt", u"k.txt"})
+    LegeDateiAn(T.Pfad() + name, U8(name));
+  E.GrossKlein = true;
+  const std::pair<std::u16string, std::u16string> schritte[] = {
+      {u"c.txt", u"a(1).txt"},  // taken in another spelling
+      {u"q", u"x(1)"},
+      {u"X", u"Z"},             // moves away ...
+      {u"y", u"x"},             // ... and frees the name in every spelling
+      {u"j.txt", u"K(1).txt"},  // taken by k.txt
+      {u"k.txt", u"K.txt"},     // its own name, known taken, in another spelling
+  };
+  TZaehlung z(T.Pfad());
+  TBelegteNamen belegt(PlatformDatei().IsNamenGenau());
+  Lauf({u"c", u"a", u"q", u"x", u"X", u"Z", u"y", u"x", u"j", u"K", u"k", u"K"}, [&](TRenameLauf& l) {
+    for (const auto& [alt, neu] : schritte) {
+      SCOPED_TRACE(U8(alt));
+      EXPECT_EQ(U8(RenameEintrag(l, T.Pfad(), alt, false, int64_t(FILE_ATTRIBUTE_ARCHIVE), &belegt)), U8(neu));
+    }
+  });
+  EXPECT_EQ(Namen(T.Pfad()),
+            (std::vector<std::u16string>{u"A.TXT", u"K(1).txt", u"K.txt", u"Z", u"a(1).txt", u"x", u"x(1)"}));
+  EXPECT_EQ(T.Lies(u"K.txt"), "k.txt");
+  EXPECT_EQ(T.Lies(u"x"), "y");
+  const std::u16string alte[] = {u"c.txt", u"q", u"X", u"y", u"j.txt", u"k.txt"};
+  EXPECT_EQ(z.NeueNamen([&](const std::u16string& name) { return std::ranges::count(alte, name) > 0; }),
+            (std::vector<std::u16string>{u"a.txt", u"x", u"K.txt"}));
 }
 
 // The walk's look for Esc takes the Esc events and leaves every other key
