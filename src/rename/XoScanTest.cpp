@@ -455,7 +455,9 @@ TEST_P(ScanNumberingRandom, MoveAnswersAsTheRuleAsks) {
     });
   }
   EXPECT_GT(kollisionen, 100);  // the rounds did number
-  if (egal) EXPECT_GT(schreibungen, 20);  // and renamed in letter case alone
+  if (egal) {
+    EXPECT_GT(schreibungen, 20);  // and renamed in letter case alone
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ScanNumberingRandom, ::testing::Values(false, true),

@@ -379,7 +379,9 @@ TEST_P(RundlaufE2e, KilledRunsOnALogOfSeveralChunks) {
     size_t zeilen = 0;
     if (Existiert("r.log")) {
       const std::string bytes = LiesDatei("r.log");
-      if (WIFSIGNALED(status)) EXPECT_EQ(bytes.size() % Stueck, 0u);
+      if (WIFSIGNALED(status)) {
+        EXPECT_EQ(bytes.size() % Stueck, 0u);
+      }
       for (const std::u16string& z : LiesLogZeilen(OhneNullSchluss(bytes))) {
         ++zeilen;
         geloggt.insert(Utf16ZuUtf8(z.substr(z.rfind(u'\\') + 1)));
