@@ -191,9 +191,12 @@ TEST_F(BoeseEingabeTest, PathsAtTheLimitOf248Characters) {
   // Folder names that bring the path to exactly 247 and 248 characters.
   auto ordnerFuer = [&](size_t laenge) {
     std::u16string rel = u"M\\";
-    while (basis.size() + (rel.size() - 2) + 1 < laenge) {
-      size_t rest = laenge - (basis.size() + (rel.size() - 2)) - 1;  // the name and its "\"
-      rel += std::u16string(std::min<size_t>(rest, 100), u'o') + u"\\";
+    for (size_t voll = basis.size(); voll < laenge; voll = basis.size() + rel.size() - 2) {
+      // Room for the next name (without its "\"), in names of at most 100;
+      // none may leave room for an empty name alone.
+      const size_t rest = laenge - voll - 1;
+      const size_t name = rest <= 100 ? rest : rest == 101 ? 50 : 100;
+      rel += std::u16string(name, u'o') + u"\\";
     }
     return rel;
   };
