@@ -379,8 +379,10 @@ TEST_P(RundlaufE2e, KilledRunsOnALogOfSeveralChunks) {
     size_t zeilen = 0;
     if (Existiert("r.log")) {
       const std::string bytes = LiesDatei("r.log");
+      // Killed while mapped: whole chunks. A kill that lands after the run
+      // cut its log to its length finds the lines alone.
       if (WIFSIGNALED(status)) {
-        EXPECT_EQ(bytes.size() % Stueck, 0u);
+        EXPECT_TRUE(bytes.size() % Stueck == 0 || bytes.ends_with(std::string("\r\0\n\0", 4))) << bytes.size();
       }
       for (const std::u16string& z : LiesLogZeilen(OhneNullSchluss(bytes))) {
         ++zeilen;
