@@ -363,7 +363,9 @@ TErgebnis TTestlaufSicht::ListEintraege(std::u16string_view suchpfad, const TNim
     const std::u16string k = Schluessel(eintrag.Name);
     if (!o.Weg.count(k) && !o.Dateien.IsWeg(k)) nimm(eintrag);
   });
-  if (muster != u"*" && muster != u"*.*") return e;
+  // A folder that lists no entry gets those moved into it; a listing that
+  // failed otherwise stays failed.
+  if ((muster != u"*" && muster != u"*.*") || (!e && e.Fehler() != WinFehler::FileNotFound)) return e;
   TVerzeichnisEintrag eintrag;
   for (const auto& [k, z] : o.Neu) {
     TOder<uint32_t> a = DateiZiel.GetAttribute(z.Echt, false);

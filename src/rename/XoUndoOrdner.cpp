@@ -47,11 +47,9 @@ void TUndoOrdner::Leeren() {
   FOrdner.clear();
   FZeilen = 0;
   FGelistet = false;
+  FListeGut = false;
   Freigeben(FOrdnerHashes);
   Freigeben(FFrageHashes);
-  Freigeben(FDateiHashes);
-  Freigeben(FEimer);
-  FEimerBits = 0;
   FGeaendert.clear();
 }
 
@@ -65,42 +63,15 @@ void TUndoOrdner::Liste() {
       FFrageHashes.push_back(h);
     else if (eintrag.Attribute & faDirectory)
       FOrdnerHashes.push_back(h);
-    else
-      FDateiHashes.push_back(static_cast<uint32_t>(h >> 32));
   });
   if (!e) {
     Freigeben(FOrdnerHashes);
     Freigeben(FFrageHashes);
-    Freigeben(FDateiHashes);
     return;
   }
   std::sort(FOrdnerHashes.begin(), FOrdnerHashes.end());
   std::sort(FFrageHashes.begin(), FFrageHashes.end());
-  Ordne();
-}
-
-// The plain files' hashes by buckets of their top bits, about eight to a
-// bucket, in one counting pass: a look-up reads a bucket's few neighbouring
-// values. (A sort of a million takes several times as long.)
-void TUndoOrdner::Ordne() {
-  const size_t n = FDateiHashes.size();
-  while (FEimerBits < 24 && (size_t(8) << FEimerBits) < n) ++FEimerBits;
-  FEimer.assign((size_t(1) << FEimerBits) + 1, 0);
-  for (uint32_t h : FDateiHashes) ++FEimer[Eimer(h) + 1];
-  for (size_t i = 1; i < FEimer.size(); ++i) FEimer[i] += FEimer[i - 1];
-  std::vector<uint32_t> geordnet(n);
-  for (uint32_t h : FDateiHashes) geordnet[FEimer[Eimer(h)]++] = h;
-  // Each bucket's start moved on to its end, the next one's start.
-  for (size_t i = FEimer.size() - 1; i > 0; --i) FEimer[i] = FEimer[i - 1];
-  FEimer[0] = 0;
-  FDateiHashes.swap(geordnet);
-}
-
-bool TUndoOrdner::IsDatei(uint32_t h) const {
-  if (FEimer.empty()) return false;
-  const size_t b = Eimer(h);
-  const auto ende = FDateiHashes.begin() + FEimer[b + 1];
-  return std::find(FDateiHashes.begin() + FEimer[b], ende, h) != ende;
+  FListeGut = true;
 }
 
 TEintragsArt TUndoOrdner::Suche(std::u16string_view name) const {
@@ -108,10 +79,13 @@ TEintragsArt TUndoOrdner::Suche(std::u16string_view name) const {
     auto g = FGeaendert.find(Schluessel(name));
     if (g != FGeaendert.end()) return g->second;
   }
+  if (!FListeGut) return TEintragsArt::Unbekannt;
+  // A folder of plain files alone needs no hash of the name.
+  if (FFrageHashes.empty() && FOrdnerHashes.empty()) return TEintragsArt::Datei;
   const uint64_t h = HashVon(name);
   if (std::binary_search(FFrageHashes.begin(), FFrageHashes.end(), h)) return TEintragsArt::Unbekannt;
   if (std::binary_search(FOrdnerHashes.begin(), FOrdnerHashes.end(), h)) return TEintragsArt::Ordner;
-  return IsDatei(static_cast<uint32_t>(h >> 32)) ? TEintragsArt::Datei : TEintragsArt::Unbekannt;
+  return TEintragsArt::Datei;
 }
 
 TEintragsArt TUndoOrdner::Art(std::u16string_view ordner, std::u16string_view name) {

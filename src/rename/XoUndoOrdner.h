@@ -1,12 +1,12 @@
 // What the undo knows of the entries of the folder whose lines it takes:
 // their kinds from one listing of the folder, so that a line needs no
 // status query of its entry. The lines of one folder come together, so only
-// the current folder is kept, and compactly, for a million entries: the
-// folders and the entries that only a query can answer (links) by 64-bit
-// hashes of their names (seeded per run, taken for the names), the plain
-// files by 32-bit hashes as a hint of presence only. A hint is never trusted for more than "a file, if it is
-// there": a name that has gone since makes its move fail, and the undo then
-// asks as it does without a listing.
+// the current folder is kept, and compactly, for a million entries: only
+// the folders and the entries that only a query can answer (links), by
+// 64-bit hashes of their names (seeded per run, so that names chosen to
+// collide cannot be made ahead). Any other name is taken for "a file, if it
+// is there": a name that has gone since makes its move fail, and the undo
+// then asks as it does without a listing.
 #pragma once
 
 #include <cstddef>
@@ -43,15 +43,12 @@ class TUndoOrdner {
  private:
   void Leeren();
   void Liste();
-  void Ordne();
   TEintragsArt Suche(std::u16string_view name) const;
   // The name as the system compares names: upper-cased where letter case
   // does not count.
   std::u16string Schluessel(std::u16string_view name) const;
   uint64_t HashVon(std::u16string_view name) const;
   uint64_t HashVonSchluessel(std::u16string_view schluessel) const;
-  size_t Eimer(uint32_t h) const { return FEimerBits ? h >> (32 - FEimerBits) : 0; }
-  bool IsDatei(uint32_t h) const;
 
   TDateiSystem& FFs;
   const THash FHash;
@@ -60,12 +57,8 @@ class TUndoOrdner {
   std::u16string FOrdner;
   int FZeilen = 0;  // lines of the folder so far
   bool FGelistet = false;
+  bool FListeGut = false;  // the listing succeeded: its tables hold
   std::vector<uint64_t> FOrdnerHashes, FFrageHashes;  // sorted
-  std::vector<uint32_t> FDateiHashes;                 // by buckets
-  // Where each bucket of FDateiHashes (by the top bits) starts; one more
-  // for the end.
-  std::vector<uint32_t> FEimer;
-  unsigned FEimerBits = 0;
   // Names (as keys) whose kind the undo's own moves changed from what the
   // tables say.
   std::unordered_map<std::u16string, TEintragsArt> FGeaendert;

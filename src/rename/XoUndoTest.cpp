@@ -292,9 +292,9 @@ TEST_F(UndoTest, OnlyTheRunnersPlainLogIsRead) {
 namespace {
 // --- The kinds of the entries from one listing per folder -------------------
 
-// Every name looks like a plain file to the presence hint (the top 32 bits),
-// while the whole hash still tells the names apart.
-uint64_t HinweisTrifftImmer(std::u16string_view name) {
+// Names whose hashes share their top 32 bits: the tables must tell them
+// apart by the whole hash.
+uint64_t ObenGleich(std::u16string_view name) {
   uint32_t h = 2166136261u;
   for (char16_t c : name) h = (h ^ c) * 16777619u;
   return uint64_t(0x5EED5EED) << 32 | h;
@@ -341,7 +341,7 @@ TUndoBild UndoBild(const TArtFall& f, bool genau, bool vorschau, TListungsWeise 
     l.Fs.NachMove = [&](std::u16string_view alt, std::u16string_view) {
       if (alt == u"C:\\M\\q0") f.NachListung(l.Fs);
     };
-  const TUndoOrdner::THash hash = weise == TListungsWeise::Kollision ? HinweisTrifftImmer : nullptr;
+  const TUndoOrdner::THash hash = weise == TListungsWeise::Kollision ? ObenGleich : nullptr;
   if (vorschau) {
     TTestlaufSicht sicht(l.Stoerung);
     UndoUmbenennung(sicht, LogPfad, l.Zaehler, true, hash);
@@ -357,9 +357,10 @@ TUndoBild UndoBild(const TArtFall& f, bool genau, bool vorschau, TListungsWeise 
 
 // Whatever became of the entries since the run, the undo with the kinds
 // from the folder's listing does what it does when every line asks its
-// entry: the same moves, counts, failures and messages, also when every
-// name looks present to the hint; and so does its preview, whose view
-// answers the listing as if the moves so far had happened.
+// entry: the same moves, counts, failures and messages, also when the
+// names' hashes share their top bits; and so does its preview, whose view
+// answers the listing as if the moves so far had happened (and fails it
+// when the folder's own listing fails).
 TEST(UndoListungTest, KindsFromTheListingChangeNothingThatTheEntriesTell) {
   const TArtFall faelle[] = {
       {"moved away since the run: one back already, one gone",
