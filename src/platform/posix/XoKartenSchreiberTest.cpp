@@ -349,11 +349,32 @@ TEST_F(KartenSchreiberTest, MappedSideFileOfAKilledRunIsResolved) {
 }
 
 // A SIGBUS anywhere else keeps its default action.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define XO_MIT_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define XO_MIT_ASAN 1
+#endif
+#ifdef XO_MIT_ASAN
+constexpr bool MitAsan = true;
+#else
+constexpr bool MitAsan = false;
+#endif
+
+// Death by SIGBUS; under AddressSanitizer its own handler was there before
+// ours and gets the signal: it reports it and exits.
+bool IsBusTod(int status) {
+  return (WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS) ||
+         (MitAsan && WIFEXITED(status) && WEXITSTATUS(status) != 0);
+}
+
 TEST_F(KartenSchreiberTest, OtherBusErrorsStillEndTheProcess) {
   auto datei = Neu(u"log", "\xFF\xFE");
   ASSERT_TRUE(datei);
   ASSERT_TRUE(datei->Write(Zeile(40, 0)));  // the handler is in place now
-  EXPECT_EXIT(raise(SIGBUS), ::testing::KilledBySignal(SIGBUS), "");
+  EXPECT_EXIT(raise(SIGBUS), IsBusTod, "");
   EXPECT_EXIT(
       {
         const int fd = open(T.Nativ(u"leer").c_str(), O_RDWR | O_CREAT, 0600);
@@ -361,7 +382,7 @@ TEST_F(KartenSchreiberTest, OtherBusErrorsStillEndTheProcess) {
         karte[0] = 'x';
         _exit(0);
       },
-      ::testing::KilledBySignal(SIGBUS), "");
+      IsBusTod, "");
 }
 
 }  // namespace
