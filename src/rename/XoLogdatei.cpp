@@ -9,7 +9,6 @@
 
 namespace {
 const std::string_view Bom = "\xFF\xFE";
-const std::u16string_view SeitenEndung = u".neu";
 
 // The most a side file can hold: the mark and one line of two paths.
 constexpr uint64_t SeitenGrenze = uint64_t(1) << 20;

@@ -32,6 +32,9 @@
 
 #include "platform/XoPlatform.h"
 
+// The side file's path is the log's with this appended.
+inline constexpr std::u16string_view SeitenEndung = u".neu";
+
 enum class TLogZustand : uint8_t {
   Alte,         // nothing written: the previous log stands as it was
   Seitendatei,  // the lines go to the side file; the previous log stands

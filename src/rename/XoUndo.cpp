@@ -123,7 +123,7 @@ void UndoUmbenennung(TDateiSystem& fs, std::u16string_view logdatei, TZaehler& z
       if (!offen) throw EInOutError(offen.Fehler());
       halt = std::move(*offen);
     }
-    if (fs.IsDateiGehalten(*ziel + u".neu").Oder(false)) throw EInOutError(WinFehler::SharingViolation);
+    if (fs.IsDateiGehalten(*ziel + std::u16string(SeitenEndung)).Oder(false)) throw EInOutError(WinFehler::SharingViolation);
     TOder<std::unique_ptr<TLeseDatei>> leser = halt ? halt->Leser() : fs.OpenLeseDatei(*ziel);
     if (!leser) throw EInOutError(leser.Fehler());
     if ((*leser)->Groesse() > LogGrenze) throw EInOutError(WinFehler::FileTooLarge);

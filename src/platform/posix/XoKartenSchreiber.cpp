@@ -166,6 +166,13 @@ std::optional<TErgebnis> TKartenSchreiber::Ausweichen() {
   return std::nullopt;
 }
 
+// A store faulted: nothing more is stored.
+TErgebnis TKartenSchreiber::Gestoert() {
+  FGestoert = true;
+  Entbilde();
+  return Fehlschlag(WinFehler::WriteFault);
+}
+
 std::optional<TErgebnis> TKartenSchreiber::Schreibe(std::string_view bytes) {
   if (FArt == TArt::Direkt || (FArt == TArt::Offen && !Beginne())) {
     FArt = TArt::Direkt;
@@ -187,11 +194,7 @@ std::optional<TErgebnis> TKartenSchreiber::Schreibe(std::string_view bytes) {
     std::memcpy(ziel + erste, bytes.data() + erste, bytes.size() - erste);
     SpeichereErste(ziel, bytes.data(), erste);
   });
-  if (!gespeichert) {
-    FGestoert = true;
-    Entbilde();
-    return TErgebnis(Fehlschlag(WinFehler::WriteFault));
-  }
+  if (!gespeichert) return Gestoert();
   FLaenge = bis;
   return TErgebnis{};
 }
@@ -218,11 +221,7 @@ std::optional<TErgebnis> TKartenSchreiber::Kuerze(uint64_t laenge) {
     std::atomic_thread_fence(std::memory_order_release);
     std::memset(ziel + erste, 0, anzahl - erste);
   });
-  if (!gespeichert) {
-    FGestoert = true;
-    Entbilde();
-    return TErgebnis(Fehlschlag(WinFehler::WriteFault));
-  }
+  if (!gespeichert) return Gestoert();
   FLaenge = laenge;
   return TErgebnis{};
 }

@@ -55,6 +55,7 @@ class TKartenSchreiber {
   bool Bilde(uint64_t ab, uint64_t bis);
   void Entbilde();
   std::optional<TErgebnis> Ausweichen();
+  TErgebnis Gestoert();
   char* Ort(uint64_t pos) const { return FKarte + (pos - FKarteAb); }
 
   int FFd;
