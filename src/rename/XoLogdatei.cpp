@@ -348,15 +348,18 @@ TOder<std::u16string> GetLogZiel(TDateiSystem& fs, std::u16string_view pfad) {
   return ziel;
 }
 
-bool IsImSelbenOrdner(TDateiSystem& fs, const TLogPfade& p) {
-  const std::u16string ordner = ExtractFilePath(p.Alt);
-  if (ordner.empty() || ordner.back() != u'\\' || ordner != ExtractFilePath(p.Neu)) return false;
+bool IsImSelbenOrdner(TDateiSystem& fs, const TLogPfade& p, std::u16string* geprueft) {
+  const std::u16string_view ordner = OrdnerTeil(p.Alt);
+  if (ordner.empty() || ordner.back() != u'\\' || ordner != OrdnerTeil(p.Neu)) return false;
   for (const std::u16string* pfad : {&p.Alt, &p.Neu}) {
     const std::u16string_view name = std::u16string_view(*pfad).substr(ordner.size());
     if (name.empty() || name == u"." || name == u".." || name.find_first_of(u"/:") != std::u16string_view::npos)
       return false;
   }
-  return fs.GetFullPath(ordner).Oder({}) == ordner;
+  if (geprueft && *geprueft == ordner) return true;
+  if (fs.GetFullPath(ordner).Oder({}) != ordner) return false;
+  if (geprueft) geprueft->assign(ordner);
+  return true;
 }
 
 void LoeseSeitendateiAuf(TDateiSystem& fs, std::u16string_view pfad) {

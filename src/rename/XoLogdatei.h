@@ -166,7 +166,9 @@ TLogPfade TeileLogZeile(std::u16string_view zeile);
 
 // Do the two paths differ in their last names alone, in one full, plain
 // folder, as every rename does? A line that leaves its folder is no run's.
-bool IsImSelbenOrdner(TDateiSystem& fs, const TLogPfade& p);
+// geprueft: the last folder found full and plain, kept by the caller, so
+// that the lines of one folder ask the system once.
+bool IsImSelbenOrdner(TDateiSystem& fs, const TLogPfade& p, std::u16string* geprueft = nullptr);
 
 // The bytes of one log line in the file, into bytes: UTF-16 LE, line breaks
 // as CR LF, CR LF at the end.

@@ -59,11 +59,13 @@ bool IsSchonZurueck(TDateiSystem& fs, const TLogPfade& p, int64_t attribute) {
 // Moves the entry of one log line from its new path back to its old one,
 // exactly as the log holds them. Its kind comes from the folder's listing
 // where that has it; else from the entry's flags.
-void UndoZeile(TDateiSystem& fs, TUndoOrdner& arten, TZaehler& zaehler, std::u16string_view zeile, bool testlauf) {
+// geprueft: the last folder that IsImSelbenOrdner found full and plain.
+void UndoZeile(TDateiSystem& fs, TUndoOrdner& arten, std::u16string& geprueft, TZaehler& zaehler,
+               std::u16string_view zeile, bool testlauf) {
   FortschrittAngesehen(1);
   const TLogPfade p = TeileUndoZeile(fs, zeile);
   if (p.Neu.empty() || p.Alt.empty() || p.Neu == p.Alt) return;
-  if (!IsImSelbenOrdner(fs, p)) return MeldeFremdeZeile(zaehler, p, testlauf);
+  if (!IsImSelbenOrdner(fs, p, &geprueft)) return MeldeFremdeZeile(zaehler, p, testlauf);
   const size_t n = p.Neu.rfind(u'\\') + 1;  // the same folder for both, ending in "\"
   const std::u16string_view ordner = std::u16string_view(p.Neu).substr(0, n);
   const TEintragsArt art = arten.Art(ordner, std::u16string_view(p.Neu).substr(n));
@@ -132,9 +134,10 @@ void UndoUmbenennung(TDateiSystem& fs, std::u16string_view logdatei, TZaehler& z
     // A request of the system to stop (Ctrl+C, the window closed) ends the
     // undo between two lines; the lines not yet walked stay as they are.
     TUndoOrdner arten(fs, hash);
+    std::u16string geprueft;
     auto zeile = [&](std::u16string_view z) {
       if (zaehler.Abbruch || (zaehler.Abbruch = KonsolenSystem().IsStopVerlangt())) return;
-      UndoZeile(fs, arten, zaehler, z, testlauf);
+      UndoZeile(fs, arten, geprueft, zaehler, z, testlauf);
     };
     if (LiesZeilenVonHinten(**leser, zeile) == 0) MeldeLogdatei(u"Die Logdatei \"%s\" ist leer!", logdatei);
   } catch (const std::exception&) {

@@ -22,10 +22,12 @@ size_t ExtPosition(std::u16string_view pfad) {
 }
 }  // namespace
 
-std::u16string ExtractFilePath(std::u16string_view pfad) {
+std::u16string_view OrdnerTeil(std::u16string_view pfad) {
   size_t p = LetzterTrenner(pfad);
-  return p == std::u16string_view::npos ? std::u16string() : std::u16string(pfad.substr(0, p + 1));
+  return p == std::u16string_view::npos ? std::u16string_view() : pfad.substr(0, p + 1);
 }
+
+std::u16string ExtractFilePath(std::u16string_view pfad) { return std::u16string(OrdnerTeil(pfad)); }
 
 std::u16string ExtractFileName(std::u16string_view pfad) {
   size_t p = LetzterTrenner(pfad);

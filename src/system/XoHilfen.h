@@ -18,6 +18,8 @@ using TStringList = std::vector<std::u16string>;
 // --- Path parts -------------------------------------------------------------
 // Everything up to and including the last "\" or ":"; empty if there is none.
 std::u16string ExtractFilePath(std::u16string_view pfad);
+// The same, as a part of pfad.
+std::u16string_view OrdnerTeil(std::u16string_view pfad);
 // Everything after the last "\" or ":".
 std::u16string ExtractFileName(std::u16string_view pfad);
 // From the last "." on, provided no "\" or ":" follows it; else empty.

@@ -150,6 +150,10 @@ class TPosixProzess : public TProzessSystem {
 
   void UpperCase(std::u16string& text) override {
     for (auto& c : text) {
+      if (c < 0x80) {  // ICU's simple mapping, without the call
+        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 0x20);
+        continue;
+      }
       UChar32 gross = u_toupper(c);
       if (gross <= 0xFFFF) c = static_cast<char16_t>(gross);
     }
