@@ -143,9 +143,6 @@ bool TKartenSchreiber::Bilde(uint64_t ab, uint64_t bis) {
   Entbilde();
   void* karte = PosixAufrufe.Mmap(nullptr, ende - von, PROT_READ | PROT_WRITE, MAP_SHARED, FFd, static_cast<off_t>(von));
   if (karte == MAP_FAILED) return false;
-  // The pages at once, writable: one call in place of a fault per page. A
-  // refusal is no failure: the stores then fault page by page as before.
-  madvise(karte, ende - von, MADV_POPULATE_WRITE);
   FKarte = static_cast<char*>(karte);
   FKarteAb = von;
   FKarteLaenge = ende - von;
