@@ -212,22 +212,27 @@ TEST_F(UndoTest, LineThatLeavesItsFolderIsRefused) {
       u"C:\\Privat\\x\\..\\..\\Geteilt\\beute.txt\tC:\\Privat\\geheim.txt",
       u"C:\\Privat\\a/../../Geteilt/beute.txt\tC:\\Privat\\geheim.txt",
       u"Privat\\beute.txt\tPrivat\\geheim.txt",
+      u"C:\\M\\..\\Privat\\beute.txt\tC:\\M\\..\\Privat\\geheim.txt",  // one folder, not plain
   };
-  for (const auto& zeile : faelle) {
-    SCOPED_TRACE(U8(zeile));
-    TFakeLauf lauf;
-    lauf.Fs.Datei(u"C:\\Privat\\geheim.txt", "geheim");
-    lauf.Fs.Datei(u"C:\\M\\b");
-    lauf.Fs.Datei(LogPfad, Utf16Log(u"C:\\M\\a\tC:\\M\\b\r\n" + zeile + u"\r\n"));
-    Undo(lauf);
-    EXPECT_EQ(lauf.Fs.Moves, (Namen{u"C:\\M\\b>C:\\M\\a"}));
-    EXPECT_EQ(lauf.Zaehler.Fehlgeschlagen, 1);
-    EXPECT_EQ(lauf.Zaehler.AnzahlDateien, 1);
-    const TLogPfade p = TeileLogZeile(zeile);
-    EXPECT_EQ(lauf.Konsole.Ausgabe,
-              Format(u"<BEEP>\r\nDie Datei \"%s\" liegt nicht im Ordner von \"%s\" und wird nicht rückumbenannt!\r\n",
-                     {p.Neu, p.Alt}));
-  }
+  const std::u16string gut = u"C:\\M\\a\tC:\\M\\b\r\n";
+  // Undone first or last: a folder found plain for one line says nothing
+  // of another line's folder.
+  for (const auto& zeile : faelle)
+    for (bool gutZuerst : {false, true}) {
+      SCOPED_TRACE(U8(zeile) + (gutZuerst ? " (the good line undone first)" : ""));
+      TFakeLauf lauf;
+      lauf.Fs.Datei(u"C:\\Privat\\geheim.txt", "geheim");
+      lauf.Fs.Datei(u"C:\\M\\b");
+      lauf.Fs.Datei(LogPfad, Utf16Log(gutZuerst ? zeile + u"\r\n" + gut : gut + zeile + u"\r\n"));
+      Undo(lauf);
+      EXPECT_EQ(lauf.Fs.Moves, (Namen{u"C:\\M\\b>C:\\M\\a"}));
+      EXPECT_EQ(lauf.Zaehler.Fehlgeschlagen, 1);
+      EXPECT_EQ(lauf.Zaehler.AnzahlDateien, 1);
+      const TLogPfade p = TeileLogZeile(zeile);
+      EXPECT_EQ(lauf.Konsole.Ausgabe,
+                Format(u"<BEEP>\r\nDie Datei \"%s\" liegt nicht im Ordner von \"%s\" und wird nicht rückumbenannt!\r\n",
+                       {p.Neu, p.Alt}));
+    }
 }
 
 // A U+0000 with text after it is reported, before anything is undone; at

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <unicode/uchar.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -420,6 +421,26 @@ TEST_F(PosixTest, UpperCaseMapsEachUnitOnItsOwn) {
     Prozess.UpperCase(text);
     EXPECT_EQ(text, f.aus);
   }
+}
+
+// Every unit as ICU's simple mapping has it, whatever the locale: plain
+// ASCII takes a shortcut, and a Turkish locale must not change "i".
+TEST_F(PosixTest, UpperCaseOfEveryUnitIsIcusSimpleMapping) {
+  const char* vorher = std::setlocale(LC_ALL, nullptr);
+  const std::string alt = vorher ? vorher : "C";
+  for (const char* locale : {"C", "tr_TR.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    std::setlocale(LC_ALL, locale);
+    std::u16string text(0x10000, u'\0');
+    for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char16_t>(i);
+    Prozess.UpperCase(text);
+    for (size_t i = 0; i < text.size(); ++i) {
+      const UChar32 icu = u_toupper(static_cast<UChar32>(i));
+      const char16_t soll = icu <= 0xFFFF ? static_cast<char16_t>(icu) : static_cast<char16_t>(i);
+      if (text[i] != soll) ADD_FAILURE() << "unit " << i;
+    }
+  }
+  std::setlocale(LC_ALL, alt.c_str());
 }
 
 TEST_F(PosixTest, AnsiIsUtf8WithWindows1252ForOtherBytes) {
