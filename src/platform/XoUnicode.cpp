@@ -50,7 +50,12 @@ std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
 }
 
 void HaengeUtf8UmkehrbarAn(std::string& aus, std::u16string_view text) {
+  aus.reserve(aus.size() + text.size());
   for (size_t i = 0; i < text.size();) {
+    if (text[i] < 0x80) {  // most names are ASCII throughout
+      aus += static_cast<char>(text[i++]);
+      continue;
+    }
     char32_t c;
     i += LiesUtf16(text, i, c);
     HaengeUtf8An(aus, c);

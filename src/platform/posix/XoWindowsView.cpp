@@ -92,22 +92,6 @@ std::u16string Normalisiere(std::u16string_view wurzel, std::u16string_view rest
 
 }  // namespace
 
-bool IsVerbotenesZeichen(char16_t c) {
-  switch (c) {
-    case u'\\':
-    case u':':
-    case u'*':
-    case u'?':
-    case u'"':
-    case u'<':
-    case u'>':
-    case u'|':
-      return true;
-    default:
-      return c >= 0x01 && c <= 0x1F;
-  }
-}
-
 // Written in place: every path operation comes through here.
 bool HaengeNameAn(std::u16string_view name, std::string& nativ) {
   const size_t start = nativ.size();

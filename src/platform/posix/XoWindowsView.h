@@ -22,8 +22,15 @@ bool NameZuNativ(std::u16string_view name, std::string& nativ);
 // Appends the native bytes of one name; false when it holds a character
 // that Windows refuses in names.
 bool HaengeNameAn(std::u16string_view name, std::string& nativ);
-// Does the name hold a character that Windows refuses in names?
-bool IsVerbotenesZeichen(char16_t c);
+// Is c a character that Windows refuses in names (U+0001 to U+001F and
+// \ : * ? " < > |)? Inline: every name of every path asks it per unit.
+inline bool IsVerbotenesZeichen(char16_t c) {
+  constexpr uint64_t Steuer = 0xFFFFFFFEull, Satz = 1ull << ':' | 1ull << '*' | 1ull << '?' | 1ull << '"' |
+                                                     1ull << '<' | 1ull << '>';
+  constexpr uint64_t Hoch = 1ull << ('\\' - 64) | 1ull << ('|' - 64);
+  if (c < 64) return ((Steuer | Satz) >> c) & 1;
+  return c < 128 && (Hoch >> (c - 64)) & 1;
+}
 
 // An absolute native path ("/tmp/a") in the Windows view ("Z:\tmp\a").
 std::u16string PfadAusNativ(std::string_view pfad);

@@ -156,6 +156,15 @@ TEST(WindowsView, EveryNativeNameRoundTrips) {
   }
 }
 
+// Exactly the characters Windows refuses in names, over every unit.
+TEST(WindowsView, RefusedCharactersAreExactlyWindowsOnes) {
+  const std::u16string_view verboten = u"\\:*?\"<>|";
+  for (uint32_t c = 0; c <= 0xFFFF; ++c) {
+    const bool soll = (c >= 1 && c <= 0x1F) || verboten.find(char16_t(c)) != std::u16string_view::npos;
+    if (IsVerbotenesZeichen(char16_t(c)) != soll) ADD_FAILURE() << "unit " << c;
+  }
+}
+
 TEST(WindowsView, NamesWithRefusedCharactersAreNotMapped) {
   const std::u16string namen[] = {u"a?", u"*", u"a:b", u"x|", u"<>", u"\"", u"a\\b", u"\t", std::u16string(1, 0)};
   for (auto& name : namen) {
