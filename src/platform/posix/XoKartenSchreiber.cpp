@@ -143,6 +143,13 @@ bool TKartenSchreiber::Bilde(uint64_t ab, uint64_t bis) {
   Entbilde();
   void* karte = PosixAufrufe.Mmap(nullptr, ende - von, PROT_READ | PROT_WRITE, MAP_SHARED, FFd, static_cast<off_t>(von));
   if (karte == MAP_FAILED) return false;
+  // The pages from ab's on at once, writable: one call in place of a fault
+  // per page, which in a virtual machine costs most (here 12 us a page
+  // faulted, 8 us populated). Those before ab's were written under the
+  // previous mapping and stay out of memory. A refusal is no failure: the
+  // stores then fault page by page.
+  const uint64_t seite = ab / Seite * Seite - von;
+  madvise(static_cast<char*>(karte) + seite, ende - von - seite, MADV_POPULATE_WRITE);
   FKarte = static_cast<char*>(karte);
   FKarteAb = von;
   FKarteLaenge = ende - von;
