@@ -216,11 +216,18 @@ class Bench:
         try:
             with open(ausgabe, "wb") as aus:
                 t0 = time.perf_counter()
-                r = subprocess.run(argv, stdin=slave if slave is not None else subprocess.DEVNULL,
-                                   stdout=aus, stderr=subprocess.STDOUT, cwd=self.basis, env=umgebung,
-                                   start_new_session=slave is not None,
-                                   preexec_fn=mit_terminal if slave is not None else None,
-                                   timeout=ZEITLIMIT)
+                p = subprocess.Popen(argv, stdin=slave if slave is not None else subprocess.DEVNULL,
+                                     stdout=aus, stderr=subprocess.STDOUT, cwd=self.basis, env=umgebung,
+                                     start_new_session=slave is not None,
+                                     preexec_fn=mit_terminal if slave is not None else None)
+                # A wait with a timeout polls in steps of up to 50 ms, which
+                # would round every time up to them: the limit is a timer.
+                wecker = threading.Timer(ZEITLIMIT, p.kill)
+                wecker.start()
+                try:
+                    p.wait()
+                finally:
+                    wecker.cancel()
                 t1 = time.perf_counter()
         finally:
             if leser:
@@ -228,8 +235,8 @@ class Bench:
                 leser.join()
                 os.close(slave)
                 os.close(master)
-        if r.returncode != 0:
-            raise RuntimeError(f"{werkzeug} ended with {r.returncode}: see {ausgabe}")
+        if p.returncode != 0:
+            raise RuntimeError(f"{werkzeug} ended with {p.returncode}: see {ausgabe}")
         return t1 - t0
 
     def starte(self, w, werkzeug):
