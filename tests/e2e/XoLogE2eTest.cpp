@@ -208,10 +208,17 @@ TEST_P(LogE2e, OwnLogInAnotherForm) {
             Sichtbar(LogBytes({WinPfad("zum-bin\\alt.log") + "\t" + WinPfad("zum-bin\\neu.log")})));
 }
 
-// Removes a mount made by a test, also when the test fails.
+// A tmpfs of the given size at Ziel, made by a test and removed also when
+// the test fails.
 struct TMount {
   fs::path Ziel;
   bool Aktiv = false;
+  // false (errno set) when mounting is not allowed here.
+  bool Haenge(const char* groesse) {
+    fs::create_directory(Ziel);
+    Aktiv = mount("xo-voll", Ziel.c_str(), "tmpfs", 0, (std::string("size=") + groesse).c_str()) == 0;
+    return Aktiv;
+  }
   ~TMount() {
     if (Aktiv) umount2(Ziel.c_str(), MNT_DETACH);
   }
@@ -222,10 +229,7 @@ struct TMount {
 // back every entry that was renamed.
 TEST_P(LogE2e, FullFileSystem) {
   TMount eingehaengt{Pfad("voll")};
-  fs::create_directory(eingehaengt.Ziel);
-  if (mount("xo-voll", eingehaengt.Ziel.c_str(), "tmpfs", 0, "size=64k") != 0)
-    GTEST_SKIP() << "mounting a tmpfs is not allowed here: " << std::strerror(errno);
-  eingehaengt.Aktiv = true;
+  if (!eingehaengt.Haenge("64k")) GTEST_SKIP() << "mounting a tmpfs is not allowed here: " << std::strerror(errno);
   const std::string lang(120, 'n');
   for (int i = 0; i < 300; ++i) SchreibeDatei("voll/m/" + lang + "-" + std::to_string(i), "");
   SchreibeDatei("liste.dat", "S -\r\nE _\r\n");
@@ -254,10 +258,7 @@ TEST_P(LogE2e, FullFileSystem) {
 // /R brings the tree back.
 TEST_P(LogE2e, FullFileSystemAtEveryLevel) {
   TMount eingehaengt{Pfad("voll")};
-  fs::create_directory(eingehaengt.Ziel);
-  if (mount("xo-voll", eingehaengt.Ziel.c_str(), "tmpfs", 0, "size=2m") != 0)
-    GTEST_SKIP() << "mounting a tmpfs is not allowed here: " << std::strerror(errno);
-  eingehaengt.Aktiv = true;
+  if (!eingehaengt.Haenge("2m")) GTEST_SKIP() << "mounting a tmpfs is not allowed here: " << std::strerror(errno);
   // Natively the log grows past its first chunk (about 1.3 MiB); under Wine
   // a smaller one.
   const int anzahl = IstWine() ? 150 : 2000;
