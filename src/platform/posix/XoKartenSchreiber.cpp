@@ -120,11 +120,10 @@ bool TKartenSchreiber::Beginne() {
 std::optional<TErgebnis> TKartenSchreiber::Reserviere(uint64_t bis) {
   if (bis <= FReserviert) return TErgebnis{};
   auto reserviere = [&](uint64_t ende) {
+    const auto ab = static_cast<off_t>(FReserviert), laenge = static_cast<off_t>(ende - FReserviert);
     int r;
-    while ((r = PosixAufrufe.Fallocate(FFd, 0, static_cast<off_t>(FReserviert), static_cast<off_t>(ende - FReserviert))) !=
-               0 &&
-           errno == EINTR) {
-    }
+    do r = PosixAufrufe.Fallocate(FFd, 0, ab, laenge);
+    while (r != 0 && errno == EINTR);
     if (r == 0) FReserviert = ende;
     return r == 0 ? 0 : errno;
   };
