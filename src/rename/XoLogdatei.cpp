@@ -1,5 +1,6 @@
 #include "rename/XoLogdatei.h"
 
+#include <algorithm>
 
 #include "konsole/XoKonsole.h"
 #include "platform/XoPlatform.h"
@@ -353,7 +354,8 @@ bool IsImSelbenOrdner(TDateiSystem& fs, const TLogPfade& p, std::u16string* gepr
   if (ordner.empty() || ordner.back() != u'\\' || ordner != OrdnerTeil(p.Neu)) return false;
   for (const std::u16string* pfad : {&p.Alt, &p.Neu}) {
     const std::u16string_view name = std::u16string_view(*pfad).substr(ordner.size());
-    if (name.empty() || name == u"." || name == u".." || name.find_first_of(u"/:") != std::u16string_view::npos)
+    if (name.empty() || name == u"." || name == u".." ||
+        std::ranges::any_of(name, [](char16_t c) { return c == u'/' || c == u':'; }))
       return false;
   }
   if (geprueft && *geprueft == ordner) return true;
@@ -389,10 +391,14 @@ void SaveLogdatei(TRenameLog& log, std::u16string_view logdatei) {
   }
 }
 
-TLogPfade TeileLogZeile(std::u16string_view zeile) {
+void TeileLogZeile(std::u16string_view zeile, TLogPfade& p) {
   size_t i = 0;
-  TLogPfade p;
   p.Alt.assign(Getrimmt(NaechstesFeld(zeile, i)));
   p.Neu.assign(Getrimmt(NaechstesFeld(zeile, i)));
+}
+
+TLogPfade TeileLogZeile(std::u16string_view zeile) {
+  TLogPfade p;
+  TeileLogZeile(zeile, p);
   return p;
 }

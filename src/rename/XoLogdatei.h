@@ -163,6 +163,8 @@ struct TLogPfade {
 // Fields 1 and 2 of a log line: runs of TAB and "|" separate, each field
 // trimmed; a field the line does not have is empty.
 TLogPfade TeileLogZeile(std::u16string_view zeile);
+// The same into p, whose strings keep their memory from line to line.
+void TeileLogZeile(std::u16string_view zeile, TLogPfade& p);
 
 // Do the two paths differ in their last names alone, in one full, plain
 // folder, as every rename does? A line that leaves its folder is no run's.

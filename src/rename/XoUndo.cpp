@@ -56,16 +56,23 @@ bool IsSchonZurueck(TDateiSystem& fs, const TLogPfade& p, int64_t attribute) {
   return attribute == -1 && !fs.GetAttribute(p.Neu, false) && fs.GetAttribute(p.Alt, false);
 }
 
+// What the undo carries from one line to the next.
+struct TUndoStand {
+  TUndoOrdner Arten;        // the kinds of the current folder's entries
+  std::u16string Geprueft;  // the last folder that IsImSelbenOrdner found full and plain
+  TLogPfade Pfade;          // the current line's paths, their memory kept
+};
+
 // Moves the entry of one log line from its new path back to its old one,
 // exactly as the log holds them. Its kind comes from the folder's listing
 // where that has it; else from the entry's flags.
-// geprueft: the last folder that IsImSelbenOrdner found full and plain.
-void UndoZeile(TDateiSystem& fs, TUndoOrdner& arten, std::u16string& geprueft, TZaehler& zaehler,
-               std::u16string_view zeile, bool testlauf) {
+void UndoZeile(TDateiSystem& fs, TUndoStand& stand, TZaehler& zaehler, std::u16string_view zeile, bool testlauf) {
   FortschrittAngesehen(1);
-  const TLogPfade p = TeileUndoZeile(fs, zeile);
+  TLogPfade& p = stand.Pfade;
+  TUndoOrdner& arten = stand.Arten;
+  TeileUndoZeile(fs, zeile, p);
   if (p.Neu.empty() || p.Alt.empty() || p.Neu == p.Alt) return;
-  if (!IsImSelbenOrdner(fs, p, &geprueft)) return MeldeFremdeZeile(zaehler, p, testlauf);
+  if (!IsImSelbenOrdner(fs, p, &stand.Geprueft)) return MeldeFremdeZeile(zaehler, p, testlauf);
   const size_t n = p.Neu.rfind(u'\\') + 1;  // the same folder for both, ending in "\"
   const std::u16string_view ordner = std::u16string_view(p.Neu).substr(0, n);
   const TEintragsArt art = arten.Art(ordner, std::u16string_view(p.Neu).substr(n));
@@ -92,21 +99,32 @@ void UndoZeile(TDateiSystem& fs, TUndoOrdner& arten, std::u16string& geprueft, T
 }
 }  // namespace
 
+namespace {
+// The place of the line's TAB when it has exactly one and no "|"; else npos.
+size_t EinzigerTab(std::u16string_view zeile) {
+  size_t tab = std::u16string_view::npos;
+  for (size_t i = 0; i < zeile.size(); ++i) {
+    if (zeile[i] == u'|' || (zeile[i] == u'\t' && tab != std::u16string_view::npos)) return std::u16string_view::npos;
+    if (zeile[i] == u'\t') tab = i;
+  }
+  return tab;
+}
+}  // namespace
+
 // The fields of a line. A line as the rename step writes it, two paths with
 // one TAB between, is taken exactly when its new path exists that way: on a
 // file system that allows names ending in blanks, trimming would give such
 // an entry a name it never had. Every other line goes by the field rule.
-TLogPfade TeileUndoZeile(TDateiSystem& fs, std::u16string_view zeile) {
-  TLogPfade p = TeileLogZeile(zeile);
-  size_t tab = zeile.find(u'\t');
-  if (tab == std::u16string_view::npos || zeile.find_first_of(u"\t|", tab + 1) != std::u16string_view::npos ||
-      zeile.substr(0, tab).find(u'|') != std::u16string_view::npos)
-    return p;
+void TeileUndoZeile(TDateiSystem& fs, std::u16string_view zeile, TLogPfade& p) {
+  TeileLogZeile(zeile, p);
+  const size_t tab = EinzigerTab(zeile);
+  if (tab == std::u16string_view::npos) return;
   std::u16string_view alt = zeile.substr(0, tab), neu = zeile.substr(tab + 1);
   if ((alt == p.Alt && neu == p.Neu) || alt.empty() || neu.empty() || alt.front() <= u' ' ||
       neu.front() <= u' ' || !fs.GetAttribute(neu, false))
-    return p;
-  return {std::u16string(alt), std::u16string(neu)};
+    return;
+  p.Alt.assign(alt);
+  p.Neu.assign(neu);
 }
 
 void UndoUmbenennung(TDateiSystem& fs, std::u16string_view logdatei, TZaehler& zaehler, bool testlauf,
@@ -133,11 +151,10 @@ void UndoUmbenennung(TDateiSystem& fs, std::u16string_view logdatei, TZaehler& z
     // stops it with the same message, the lines walked till then undone.
     // A request of the system to stop (Ctrl+C, the window closed) ends the
     // undo between two lines; the lines not yet walked stay as they are.
-    TUndoOrdner arten(fs, hash);
-    std::u16string geprueft;
+    TUndoStand stand{TUndoOrdner(fs, hash), {}, {}};
     auto zeile = [&](std::u16string_view z) {
       if (zaehler.Abbruch || (zaehler.Abbruch = KonsolenSystem().IsStopVerlangt())) return;
-      UndoZeile(fs, arten, geprueft, zaehler, z, testlauf);
+      UndoZeile(fs, stand, zaehler, z, testlauf);
     };
     if (LiesZeilenVonHinten(**leser, zeile) == 0) MeldeLogdatei(u"Die Logdatei \"%s\" ist leer!", logdatei);
   } catch (const std::exception&) {

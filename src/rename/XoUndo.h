@@ -18,5 +18,5 @@ class TDateiSystem;
 void UndoUmbenennung(TDateiSystem& fs, std::u16string_view logdatei, TZaehler& zaehler, bool testlauf = false,
                      TUndoOrdner::THash hash = nullptr);
 
-// The two paths of one log line as the undo takes them.
-TLogPfade TeileUndoZeile(TDateiSystem& fs, std::u16string_view zeile);
+// The two paths of one log line as the undo takes them, into p.
+void TeileUndoZeile(TDateiSystem& fs, std::u16string_view zeile, TLogPfade& p);

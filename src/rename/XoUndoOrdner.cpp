@@ -57,12 +57,12 @@ void TUndoOrdner::Leeren() {
 // every entry to be asked.
 void TUndoOrdner::Liste() {
   FGelistet = true;
+  // A plain file is kept by no hash: its name is not hashed either.
   TErgebnis e = FFs.ListEintraege(FOrdner + u"*", [this](const TVerzeichnisEintrag& eintrag) {
-    const uint64_t h = HashVon(eintrag.Name);
     if (eintrag.Attribute & faReparsePoint)
-      FFrageHashes.push_back(h);
+      FFrageHashes.push_back(HashVon(eintrag.Name));
     else if (eintrag.Attribute & faDirectory)
-      FOrdnerHashes.push_back(h);
+      FOrdnerHashes.push_back(HashVon(eintrag.Name));
   });
   if (!e) {
     Freigeben(FOrdnerHashes);

@@ -200,7 +200,9 @@ TNamenPaar TNamensBauer::MakeNeuerName(TDateiSystem& fs, std::u16string_view ord
     // The entry's own name in another spelling: the move renames the entry,
     // or answers that another holds it (a folder that tells case apart).
     if (belegt->IsGleich(neu, alt)) return paar;
-    std::u16string form = NummerierterName(neu, belegt->Erste(neu));
+    const uint64_t erste = belegt->Erste(neu);
+    if (erste == 0) return paar;  // the name itself, tested just above
+    std::u16string form = NummerierterName(neu, erste);
     if (belegt->IsGleich(form, alt)) {  // taken by the entry itself
       belegt->Gemeldet(alt);
       form = NummerierterName(neu, belegt->Erste(neu));

@@ -111,12 +111,22 @@ bool TZeilenVonHinten::Naechste(std::u16string& zeile) {
   return false;
 }
 
+namespace {
+// The last CR or LF; npos when there is none. (The generic search for a set
+// of units tests each unit against the set by a call: some times slower.)
+size_t LetzterBruch(std::u16string_view text) {
+  for (size_t i = text.size(); i > 0; --i)
+    if (text[i - 1] == u'\r' || text[i - 1] == u'\n') return i - 1;
+  return std::u16string_view::npos;
+}
+}  // namespace
+
 // The units from the previous break (or the start) up to FPos, front ones
 // first; FPos goes back to the break's start. false when the start came first.
 bool TZeilenVonHinten::LiesBisBruch(std::u16string& zeile) {
   while (FPos > 0) {
     std::u16string_view vor = VorPos();
-    size_t bruch = vor.find_last_of(u"\r\n");
+    size_t bruch = LetzterBruch(vor);
     size_t von = bruch == std::u16string_view::npos ? 0 : bruch + 1;
     zeile.insert(0, vor.substr(von));
     FPos = FPufferAnfang + (bruch == std::u16string_view::npos ? 0 : bruch);
