@@ -519,11 +519,20 @@ def zeit(werte):
     return f"{m:.3f} s ({min(werte):.3f}–{max(werte):.3f})"
 
 
-def quotient(w, prog, gegen):
-    a, b = w.zeiten[prog], w.zeiten[gegen]
-    if not a or not b or not statistics.median(b):
+def runden_quotient(a, b):
+    """The median of the rounds' own ratios: the runs of one round follow
+    each other, so a machine that changes its speed between rounds (this
+    one switches between two) moves both times of a round alike. Where the
+    rounds cannot be paired, the ratio of the medians."""
+    if not a or not b:
         return None
-    return statistics.median(a) / statistics.median(b)
+    if len(a) == len(b) and all(b):
+        return statistics.median(x / y for x, y in zip(a, b))
+    return statistics.median(a) / statistics.median(b) if statistics.median(b) else None
+
+
+def quotient(w, prog, gegen):
+    return runden_quotient(w.zeiten[prog], w.zeiten[gegen])
 
 
 def verhaeltnis(w, prog, gegen):
@@ -582,7 +591,8 @@ def cpu_tabelle(ws, prog="umbenenner"):
         if w.eigene or not w.cpu[prog]:
             continue
         a, b = w.cpu[prog], w.cpu["floor"]
-        f = f"{statistics.median(a) / statistics.median(b):.2f}" if a and b and statistics.median(b) else "–"
+        q = runden_quotient(a, b)
+        f = "–" if q is None else f"{q:.2f}"
         zeilen.append(f"| {w.nr} | {zeit(a)} | {zeit(b)} | {zeit(w.cpu['perl rename'])} | {f} |")
     return "\n".join(zeilen).replace(" s (", " (") if len(zeilen) > 2 else ""
 
