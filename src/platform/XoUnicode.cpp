@@ -1,5 +1,7 @@
 #include "platform/XoUnicode.h"
 
+#include <bit>
+
 bool IsUtf8Abgeschnitten(std::string_view text, size_t i) {
   const auto b0 = static_cast<unsigned char>(text[i]);
   const size_t n = b0 >= 0xF0 && b0 <= 0xF4 ? 4 : b0 >= 0xE0 && b0 <= 0xEF ? 3 : b0 >= 0xC2 && b0 <= 0xDF ? 2 : 1;
@@ -41,6 +43,10 @@ std::string EncodeUtf16LE(std::u16string_view text) {
 
 std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
   std::u16string text(bytes.size() / 2, u'\0');
+  if (std::endian::native == (bigEndian ? std::endian::big : std::endian::little)) {
+    std::memcpy(text.data(), bytes.data(), 2 * text.size());  // the units as they lie in memory
+    return text;
+  }
   for (size_t i = 0; i < text.size(); ++i) {
     auto erstes = static_cast<unsigned char>(bytes[2 * i]);
     auto zweites = static_cast<unsigned char>(bytes[2 * i + 1]);
@@ -50,21 +56,25 @@ std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
 }
 
 void HaengeUtf8UmkehrbarAn(std::string& aus, std::u16string_view text) {
-  aus.reserve(aus.size() + text.size());
+  const size_t start = aus.size();
+  aus.resize(start + 3 * text.size());  // no code unit gives more than 3 bytes
+  char* z = aus.data() + start;
   for (size_t i = 0; i < text.size();) {
     if (text[i] < 0x80) {  // most names are ASCII throughout
-      aus += static_cast<char>(text[i++]);
+      *z++ = static_cast<char>(text[i++]);
       continue;
     }
     char32_t c;
     i += LiesUtf16(text, i, c);
-    HaengeUtf8An(aus, c);
+    z = SchreibeUtf8(z, c);
   }
+  aus.resize(static_cast<size_t>(z - aus.data()));
 }
 
 // The bytes are the program's own: the lead byte tells the length.
 void Utf8UmkehrbarZuU16(std::string_view bytes, std::u16string& aus) {
-  aus.clear();
+  aus.resize(bytes.size());  // never more code units than bytes
+  char16_t* z = aus.data();
   for (size_t i = 0; i < bytes.size();) {
     const auto b = [&](size_t k) { return char32_t(static_cast<unsigned char>(bytes[i + k])); };
     const char32_t b0 = b(0);
@@ -78,8 +88,9 @@ void Utf8UmkehrbarZuU16(std::string_view bytes, std::u16string& aus) {
     } else {
       c = (b0 & 0x07) << 18 | (b(1) & 0x3F) << 12 | (b(2) & 0x3F) << 6 | (b(3) & 0x3F), i += 4;
     }
-    HaengeUtf16An(aus, c);
+    z = SchreibeUtf16(z, c);
   }
+  aus.resize(static_cast<size_t>(z - aus.data()));
 }
 
 bool SameTextAscii(std::u16string_view a, std::u16string_view b) {

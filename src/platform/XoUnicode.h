@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -94,15 +95,26 @@ inline char* SchreibeUtf16LE(char* aus, char16_t c) {
   return aus;
 }
 
-// One code unit, or a surrogate pair beyond U+FFFF.
+// One code unit, or a surrogate pair beyond U+FFFF; the end of what was
+// written.
+inline char16_t* SchreibeUtf16(char16_t* aus, char32_t c) {
+  if (c < 0x10000) {
+    *aus++ = static_cast<char16_t>(c);
+  } else {
+    c -= 0x10000;
+    *aus++ = static_cast<char16_t>(0xD800 + (c >> 10));
+    *aus++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+  }
+  return aus;
+}
+
 inline void HaengeUtf16An(std::u16string& aus, char32_t c) {
   if (c < 0x10000) {
     aus += static_cast<char16_t>(c);
-  } else {
-    c -= 0x10000;
-    aus += static_cast<char16_t>(0xD800 + (c >> 10));
-    aus += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    return;
   }
+  char16_t puffer[2];
+  aus.append(puffer, static_cast<size_t>(SchreibeUtf16(puffer, c) - puffer));
 }
 
 // --- Whole texts ----------------------------------------------------------------
@@ -122,6 +134,16 @@ std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian);
 void HaengeUtf8UmkehrbarAn(std::string& aus, std::u16string_view text);
 // What HaengeUtf8UmkehrbarAn wrote, back in UTF-16 (into aus, replaced).
 void Utf8UmkehrbarZuU16(std::string_view bytes, std::u16string& aus);
+
+// --- Code units compared -------------------------------------------------------
+// Equal code unit for code unit. The standard comparison of char16_t text
+// goes unit by unit, two tests each; memcmp takes a path many times faster.
+inline bool IsGleicheEinheiten(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+}
+inline bool BeginntMitEinheiten(std::u16string_view text, std::u16string_view anfang) {
+  return text.size() >= anfang.size() && IsGleicheEinheiten(text.substr(0, anfang.size()), anfang);
+}
 
 // --- ASCII case folding -------------------------------------------------------
 // Only a to z count as A to Z; every other character stays itself.

@@ -121,17 +121,18 @@ TEST(Unicode, ReversibleUtf8KeepsEveryText) {
       std::u16string{char16_t(0xDC00), char16_t(0xD800)},  // halves the wrong way round
       std::u16string{char16_t(0xD800), char16_t(0xD800), char16_t(0xDC00)},
   };
-  std::string gepackt;
-  std::u16string zurueck;
+  std::string gepackt = "vorn";  // each text appended, as a listing packs its names
+  std::u16string zurueck = u"ein l\u00e4ngerer Text davor";
   for (const auto& text : faelle) {
     SCOPED_TRACE(testing::PrintToString(std::vector<int>(text.begin(), text.end())));
-    gepackt.clear();
+    const size_t ab = gepackt.size();
     HaengeUtf8UmkehrbarAn(gepackt, text);
-    Utf8UmkehrbarZuU16(gepackt, zurueck);
+    Utf8UmkehrbarZuU16(std::string_view(gepackt).substr(ab), zurueck);
     EXPECT_EQ(zurueck, text);
     const bool halbe = text != Utf8ToU16(U16ToUtf8(text));
     if (!halbe) {
-      EXPECT_EQ(gepackt, U16ToUtf8(text));  // valid text: plain UTF-8
+      EXPECT_EQ(gepackt.substr(ab), U16ToUtf8(text));  // valid text: plain UTF-8
     }
   }
+  EXPECT_TRUE(gepackt.starts_with("vorn"));
 }

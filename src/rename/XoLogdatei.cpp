@@ -1,6 +1,8 @@
 #include "rename/XoLogdatei.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "konsole/XoKonsole.h"
 #include "platform/XoPlatform.h"
@@ -164,6 +166,16 @@ std::u16string_view Getrimmt(std::u16string_view text) {
 }  // namespace
 
 void EncodeLogZeile(std::u16string_view zeile, std::string& bytes) {
+  // A line without a break or U+0000, as every rename writes one, is its
+  // code units as a little-endian machine keeps them.
+  if (std::endian::native == std::endian::little &&
+      std::ranges::none_of(zeile, [](char16_t c) { return c <= u'\r' && (c == u'\0' || c == u'\r' || c == u'\n'); })) {
+    const size_t n = 2 * zeile.size();
+    bytes.resize(n + 4);
+    if (n) std::memcpy(bytes.data(), zeile.data(), n);
+    std::memcpy(bytes.data() + n, "\r\0\n\0", 4);
+    return;
+  }
   // Every character gives two bytes, a line break four.
   bytes.resize(4 * zeile.size() + 4);
   char* const anfang = bytes.data();
@@ -351,14 +363,14 @@ TOder<std::u16string> GetLogZiel(TDateiSystem& fs, std::u16string_view pfad) {
 
 bool IsImSelbenOrdner(TDateiSystem& fs, const TLogPfade& p, std::u16string* geprueft) {
   const std::u16string_view ordner = OrdnerTeil(p.Alt);
-  if (ordner.empty() || ordner.back() != u'\\' || ordner != OrdnerTeil(p.Neu)) return false;
+  if (ordner.empty() || ordner.back() != u'\\' || !IsGleicheEinheiten(ordner, OrdnerTeil(p.Neu))) return false;
   for (const std::u16string* pfad : {&p.Alt, &p.Neu}) {
     const std::u16string_view name = std::u16string_view(*pfad).substr(ordner.size());
     if (name.empty() || name == u"." || name == u".." ||
         std::ranges::any_of(name, [](char16_t c) { return c == u'/' || c == u':'; }))
       return false;
   }
-  if (geprueft && *geprueft == ordner) return true;
+  if (geprueft && IsGleicheEinheiten(*geprueft, ordner)) return true;
   if (fs.GetFullPath(ordner).Oder({}) != ordner) return false;
   if (geprueft) geprueft->assign(ordner);
   return true;

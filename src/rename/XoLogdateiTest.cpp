@@ -463,9 +463,9 @@ TEST(LogZeile, EncodedAsUtf16LinesWithCrLf) {
       {u"", u"\r\n"},
       {std::u16string(u"a\0b", 3), u"a\r\n"},
   };
+  std::string bytes;  // one for all, as the writer keeps it: a line after a longer one
   for (const auto& f : faelle) {
     SCOPED_TRACE(U8(f.Zeile));
-    std::string bytes;
     EncodeLogZeile(f.Zeile, bytes);
     EXPECT_EQ(bytes, EncodeUtf16LE(f.Text));
   }

@@ -1,9 +1,11 @@
 #include "rename/XoRename.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "konsole/XoKonsole.h"
 #include "platform/XoPlatform.h"
+#include "platform/XoUnicode.h"
 #include "rename/XoLogdatei.h"
 #include "rename/XoTestlauf.h"
 #include "replace/XoNeuerName.h"
@@ -52,7 +54,9 @@ bool IsBereichGewaehlt(int32_t bereich, bool istOrdner) {
 
 // A new name must stay a name: with "\", "/" or ":" the move would take the
 // entry into another folder or address a stream.
-bool HatPfadzeichen(std::u16string_view name) { return name.find_first_of(u"\\/:") != std::u16string_view::npos; }
+bool HatPfadzeichen(std::u16string_view name) {
+  return std::ranges::any_of(name, [](char16_t c) { return c == u'\\' || c == u'/' || c == u':'; });
+}
 
 // A preview shows the message on its line and waits for no key.
 void MeldeFehlschlag(std::u16string_view alt, std::u16string_view neuerName, bool testlauf) {
@@ -95,7 +99,7 @@ class TEintragsRename {
 
   // Moves the entry to the new name of paar, its line on record first.
   TVersuch Versuche(const TNamenPaar& paar) {
-    if (paar.AlterName == paar.NeuerName) return TVersuch::Fertig;
+    if (IsGleicheEinheiten(paar.AlterName, paar.NeuerName)) return TVersuch::Fertig;
     SetzeZeile(paar);
     if (HatPfadzeichen(paar.NeuerName) || !L.Fs.CanMoveEintrag(FAlt, FNeu)) return Gescheitert(paar);
     // The line is on disk before the move, so a killed run leaves its renames

@@ -3,6 +3,7 @@
 #include "konsole/XoFortschritt.h"
 #include "konsole/XoKonsole.h"
 #include "platform/XoPlatform.h"
+#include "platform/XoUnicode.h"
 #include "replace/XoTextDatei.h"
 #include "rename/XoRename.h"
 #include "rename/XoTestlauf.h"
@@ -71,7 +72,7 @@ void UndoZeile(TDateiSystem& fs, TUndoStand& stand, TZaehler& zaehler, std::u16s
   TLogPfade& p = stand.Pfade;
   TUndoOrdner& arten = stand.Arten;
   TeileUndoZeile(fs, zeile, p);
-  if (p.Neu.empty() || p.Alt.empty() || p.Neu == p.Alt) return;
+  if (p.Neu.empty() || p.Alt.empty() || IsGleicheEinheiten(p.Neu, p.Alt)) return;
   if (!IsImSelbenOrdner(fs, p, &stand.Geprueft)) return MeldeFremdeZeile(zaehler, p, testlauf);
   const size_t n = p.Neu.rfind(u'\\') + 1;  // the same folder for both, ending in "\"
   const std::u16string_view ordner = std::u16string_view(p.Neu).substr(0, n);
@@ -109,6 +110,9 @@ size_t EinzigerTab(std::u16string_view zeile) {
   }
   return tab;
 }
+
+// Not empty, and without a unit at either end that trimming takes off.
+bool IsOhneRand(std::u16string_view feld) { return !feld.empty() && feld.front() > u' ' && feld.back() > u' '; }
 }  // namespace
 
 // The fields of a line. A line as the rename step writes it, two paths with
@@ -116,13 +120,16 @@ size_t EinzigerTab(std::u16string_view zeile) {
 // file system that allows names ending in blanks, trimming would give such
 // an entry a name it never had. Every other line goes by the field rule.
 void TeileUndoZeile(TDateiSystem& fs, std::u16string_view zeile, TLogPfade& p) {
-  TeileLogZeile(zeile, p);
   const size_t tab = EinzigerTab(zeile);
-  if (tab == std::u16string_view::npos) return;
+  if (tab == std::u16string_view::npos) return TeileLogZeile(zeile, p);
   std::u16string_view alt = zeile.substr(0, tab), neu = zeile.substr(tab + 1);
-  if ((alt == p.Alt && neu == p.Neu) || alt.empty() || neu.empty() || alt.front() <= u' ' ||
-      neu.front() <= u' ' || !fs.GetAttribute(neu, false))
-    return;
+  // Fields that trimming leaves as they are (every line a run writes) are
+  // those of the field rule too.
+  if (!IsOhneRand(alt) || !IsOhneRand(neu)) {
+    TeileLogZeile(zeile, p);
+    if (alt.empty() || neu.empty() || alt.front() <= u' ' || neu.front() <= u' ' || !fs.GetAttribute(neu, false))
+      return;
+  }
   p.Alt.assign(alt);
   p.Neu.assign(neu);
 }

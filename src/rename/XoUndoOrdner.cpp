@@ -4,6 +4,7 @@
 #include <random>
 
 #include "platform/XoPlatform.h"
+#include "platform/XoUnicode.h"
 
 namespace {
 uint64_t NeueSaat() {
@@ -89,7 +90,7 @@ TEintragsArt TUndoOrdner::Suche(std::u16string_view name) const {
 }
 
 TEintragsArt TUndoOrdner::Art(std::u16string_view ordner, std::u16string_view name) {
-  if (ordner != FOrdner) {
+  if (!IsGleicheEinheiten(ordner, FOrdner)) {
     Leeren();
     FOrdner.assign(ordner);
   }
@@ -107,13 +108,13 @@ void TUndoOrdner::Verschoben(std::u16string_view ordner, std::u16string_view neu
                              TEintragsArt art) {
   // A folder moved back: a listing made under its new path, of it or below
   // it, names nothing any more.
-  if (art != TEintragsArt::Datei && FOrdner.size() > ordner.size() + neu.size() && FOrdner.starts_with(ordner) &&
+  if (art != TEintragsArt::Datei && FOrdner.size() > ordner.size() + neu.size() && BeginntMitEinheiten(FOrdner, ordner) &&
       std::u16string_view(FOrdner).substr(ordner.size()).starts_with(neu) &&
       FOrdner[ordner.size() + neu.size()] == u'\\') {
     Leeren();
     return;
   }
-  if (!FGelistet || ordner != FOrdner) return;
+  if (!FGelistet || !IsGleicheEinheiten(ordner, FOrdner)) return;
   const TEintragsArt jetzt = Suche(alt);
   if (jetzt != TEintragsArt::Unbekannt && jetzt != art) FGeaendert[Schluessel(alt)] = art;
 }

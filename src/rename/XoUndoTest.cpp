@@ -72,6 +72,36 @@ TEST_F(UndoTest, FieldRuleAndSkippedLines) {
   EXPECT_EQ(Lauf.Konsole.Ausgabe, u"");
 }
 
+// A line as a run writes it is taken as it stands; one with blanks at a
+// field's end only when its new path exists so (a name may end in a blank
+// where the system allows it), else by the field rule, as is every line
+// with another number of TABs or with "|".
+TEST_F(UndoTest, LineSplitTakesARunsLineAsItStands) {
+  Fs.Datei(u"C:\\M\\da ");
+  struct TFall {
+    std::u16string Zeile, Alt, Neu;
+  };
+  const TFall faelle[] = {
+      {u"C:\\M\\a\tC:\\M\\b", u"C:\\M\\a", u"C:\\M\\b"},
+      {u"C:\\M\\a \tC:\\M\\da ", u"C:\\M\\a ", u"C:\\M\\da "},   // the new path exists so
+      {u"C:\\M\\a \tC:\\M\\weg ", u"C:\\M\\a", u"C:\\M\\weg"},  // it does not: trimmed
+      {u" C:\\M\\a\tC:\\M\\da ", u"C:\\M\\a", u"C:\\M\\da"},    // a blank in front is never a run's
+      {u"C:\\M\\a\tC:\\M\\b\tRest", u"C:\\M\\a", u"C:\\M\\b"},
+      {u"C:\\M\\a|C:\\M\\b", u"C:\\M\\a", u"C:\\M\\b"},
+      {u"C:\\M\\a\tC:\\M\\b|c", u"C:\\M\\a", u"C:\\M\\b"},
+      {u"\tC:\\M\\b", u"C:\\M\\b", u""},
+      {u"C:\\M\\a\t", u"C:\\M\\a", u""},
+      {u"C:\\M\\a", u"C:\\M\\a", u""},
+  };
+  TLogPfade p{u"vorher", u"vorher"};  // one for all lines, as the undo keeps it
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(U8(f.Zeile));
+    TeileUndoZeile(Fs, f.Zeile, p);
+    EXPECT_EQ(p.Alt, f.Alt);
+    EXPECT_EQ(p.Neu, f.Neu);
+  }
+}
+
 TEST_F(UndoTest, EmptyOrMissingLogdatei) {
   struct TFall {
     const char* Name;

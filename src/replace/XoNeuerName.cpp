@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/XoPlatform.h"
+#include "platform/XoUnicode.h"
 #include "system/XoHilfen.h"
 
 namespace {
@@ -156,20 +157,18 @@ void TNamensBauer::Ersetze(std::u16string& name, std::u16string* gross, size_t k
   const std::u16string& suche = gross ? FGross[k] : FErsetz[k];
   const std::u16string& ersatz = FErsetz[k + 1];
   const std::u16string& scan = gross ? *gross : name;
-  if (suche.empty() || scan.find(suche) == std::u16string::npos) return;
+  size_t treffer = suche.empty() ? std::u16string::npos : scan.find(suche);
+  if (treffer == std::u16string::npos) return;
   FNeu.clear();
   FNeuGross.clear();
   size_t pos = 0;
-  while (pos < scan.size()) {
-    size_t treffer = scan.find(suche, pos);
-    if (treffer == std::u16string::npos) treffer = scan.size();
-    FNeu.append(name, pos, treffer - pos);
-    if (gross) FNeuGross.append(scan, pos, treffer - pos);
-    if (treffer == scan.size()) break;
-    FNeu += ersatz;
-    if (gross) FNeuGross += FGross[k + 1];
+  do {
+    FNeu.append(name, pos, treffer - pos).append(ersatz);
+    if (gross) FNeuGross.append(scan, pos, treffer - pos).append(FGross[k + 1]);
     pos = treffer + suche.size();
-  }
+  } while ((treffer = scan.find(suche, pos)) != std::u16string::npos);
+  FNeu.append(name, pos);
+  if (gross) FNeuGross.append(scan, pos);
   name.swap(FNeu);
   if (gross) gross->swap(FNeuGross);
 }
@@ -195,7 +194,7 @@ TNamenPaar TNamensBauer::MakeNeuerName(TDateiSystem& fs, std::u16string_view ord
   arbeit = WendePaareAn(std::move(arbeit));
   std::erase(arbeit, Anker);
   std::u16string& neu = paar.NeuerName = std::move(arbeit.append(ext));
-  if (neu == alt) return paar;
+  if (IsGleicheEinheiten(neu, alt)) return paar;
   if (belegt) {
     // The entry's own name in another spelling: the move renames the entry,
     // or answers that another holds it (a folder that tells case apart).

@@ -116,7 +116,7 @@ namespace {
 // of units tests each unit against the set by a call: some times slower.)
 size_t LetzterBruch(std::u16string_view text) {
   for (size_t i = text.size(); i > 0; --i)
-    if (text[i - 1] == u'\r' || text[i - 1] == u'\n') return i - 1;
+    if (text[i - 1] <= u'\r' && (text[i - 1] == u'\r' || text[i - 1] == u'\n')) return i - 1;
   return std::u16string_view::npos;
 }
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "platform/XoPlatform.h"
 #include "platform/XoPlatzhalter.h"
+#include "platform/XoUnicode.h"
 #include "platform/posix/XoKartenSchreiber.h"
 #include "platform/posix/XoPosixAufrufe.h"
 #include "platform/posix/XoPosixFehler.h"
@@ -312,9 +313,10 @@ TErgebnis Auflisten(const std::string& ordner, const std::u16string& muster, con
 class TUmgewandelt {
  public:
   bool Nativ(std::u16string_view pfad, std::string& nativ) const {
-    if (FOrdner.empty() || !pfad.starts_with(FOrdner)) return false;
+    if (FOrdner.empty() || !BeginntMitEinheiten(pfad, FOrdner)) return false;
     const std::u16string_view name = pfad.substr(FOrdner.size());
-    if (name.empty() || name == u"." || name == u".." || name.find_first_of(u"\\/") != std::u16string_view::npos)
+    if (name.empty() || name == u"." || name == u".." ||
+        std::ranges::any_of(name, [](char16_t c) { return c == u'\\' || c == u'/'; }))
       return false;
     nativ.assign(FNativ);
     return HaengeNameAn(name, nativ);
