@@ -1,5 +1,6 @@
 #include "platform/posix/XoWindowsView.h"
 
+#include <array>
 #include <vector>
 
 #include "platform/XoPlatform.h"
@@ -93,6 +94,16 @@ std::u16string Normalisiere(std::u16string_view wurzel, std::u16string_view rest
 }  // namespace
 
 // Written in place: every path operation comes through here.
+namespace {
+// The ASCII units that stand for themselves in a native name: printable
+// and not refused. One lookup per unit; most of every path is these.
+constexpr auto SchlichtesAscii = [] {
+  std::array<bool, 128> t{};
+  for (char16_t c = 0x20; c < 0x80; ++c) t[c] = !IsVerbotenesZeichen(c);
+  return t;
+}();
+}  // namespace
+
 bool HaengeNameAn(std::u16string_view name, std::string& nativ) {
   const size_t start = nativ.size();
   nativ.resize(start + 3 * name.size());  // no code unit gives more than 3 bytes
@@ -100,8 +111,8 @@ bool HaengeNameAn(std::u16string_view name, std::string& nativ) {
   auto byte = [&](char32_t b) { *aus++ = static_cast<char>(b); };
   for (size_t i = 0; i < name.size(); ++i) {
     char16_t c = name[i];
-    if (c >= 0x20 && c < 0x80 && !IsVerbotenesZeichen(c)) {
-      byte(c);  // plain ASCII, most of every path: itself, byte for byte
+    if (c < 0x80 && SchlichtesAscii[c]) {
+      byte(c);  // itself, byte for byte
       continue;
     }
     if (c == 0 || IsVerbotenesZeichen(c)) return false;

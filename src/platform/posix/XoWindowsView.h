@@ -24,7 +24,7 @@ bool NameZuNativ(std::u16string_view name, std::string& nativ);
 bool HaengeNameAn(std::u16string_view name, std::string& nativ);
 // Is c a character that Windows refuses in names (U+0001 to U+001F and
 // \ : * ? " < > |)? Inline: every name of every path asks it per unit.
-inline bool IsVerbotenesZeichen(char16_t c) {
+constexpr bool IsVerbotenesZeichen(char16_t c) {
   constexpr uint64_t Steuer = 0xFFFFFFFEull, Satz = 1ull << ':' | 1ull << '*' | 1ull << '?' | 1ull << '"' |
                                                      1ull << '<' | 1ull << '>';
   constexpr uint64_t Hoch = 1ull << ('\\' - 64) | 1ull << ('|' - 64);
