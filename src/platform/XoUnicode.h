@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -143,6 +144,71 @@ inline bool IsGleicheEinheiten(std::u16string_view a, std::u16string_view b) {
 }
 inline bool BeginntMitEinheiten(std::u16string_view text, std::u16string_view anfang) {
   return text.size() >= anfang.size() && IsGleicheEinheiten(text.substr(0, anfang.size()), anfang);
+}
+
+// --- Code units searched -------------------------------------------------------
+// The undo walks every line of a log several times for a few units (breaks,
+// TAB, "|", U+0000, separators); the standard search goes unit by unit.
+// These test four units at once in a 64-bit word and look unit by unit only
+// at a word that may hold one. A word's units are its 16-bit lanes in either
+// byte order: the tests ask whether any lane is one.
+namespace Einheiten {
+constexpr uint64_t Jede(char16_t c) { return 0x0001000100010001u * c; }
+// Is a unit of w below n (n at most 0x8000)? Exact: a lane's borrow reaches
+// only lanes above one that is below n.
+constexpr bool HatUnter(uint64_t w, char16_t n) { return ((w - Jede(n)) & ~w & Jede(0x8000)) != 0; }
+constexpr bool HatGleich(uint64_t w, char16_t c) { return HatUnter(w ^ Jede(c), 1); }
+inline uint64_t Wort(const char16_t* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+}  // namespace Einheiten
+
+// The first unit of text for which trifft holds, or npos. imWort(w) tells
+// whether one of the four units of w may be such a unit: true whenever one is.
+template <class TImWort, class TTrifft>
+size_t FindeEinheit(std::u16string_view text, TImWort imWort, TTrifft trifft) {
+  size_t i = 0;
+  for (; i + 4 <= text.size(); i += 4) {
+    if (!imWort(Einheiten::Wort(text.data() + i))) continue;
+    for (size_t j = i; j < i + 4; ++j)
+      if (trifft(text[j])) return j;
+  }
+  for (; i < text.size(); ++i)
+    if (trifft(text[i])) return i;
+  return std::u16string_view::npos;
+}
+
+// The same from the end: the last such unit, or npos.
+template <class TImWort, class TTrifft>
+size_t FindeLetzteEinheit(std::u16string_view text, TImWort imWort, TTrifft trifft) {
+  size_t i = text.size();
+  for (; i >= 4; i -= 4) {
+    if (!imWort(Einheiten::Wort(text.data() + i - 4))) continue;
+    for (size_t j = i; j > i - 4; --j)
+      if (trifft(text[j - 1])) return j - 1;
+  }
+  for (; i > 0; --i)
+    if (trifft(text[i - 1])) return i - 1;
+  return std::u16string_view::npos;
+}
+
+// The first U+0000, or npos.
+inline size_t FindeNull(std::u16string_view text) {
+  return FindeEinheit(text, [](uint64_t w) { return Einheiten::HatUnter(w, 1); }, [](char16_t c) { return c == 0; });
+}
+
+// The first and the last a or b, or npos.
+inline size_t FindeEinesVon(std::u16string_view text, char16_t a, char16_t b) {
+  return FindeEinheit(
+      text, [a, b](uint64_t w) { return Einheiten::HatGleich(w, a) || Einheiten::HatGleich(w, b); },
+      [a, b](char16_t c) { return c == a || c == b; });
+}
+inline size_t FindeLetztesVon(std::u16string_view text, char16_t a, char16_t b) {
+  return FindeLetzteEinheit(
+      text, [a, b](uint64_t w) { return Einheiten::HatGleich(w, a) || Einheiten::HatGleich(w, b); },
+      [a, b](char16_t c) { return c == a || c == b; });
 }
 
 // --- ASCII case folding -------------------------------------------------------

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 namespace {
 TEST(Unicode, AsciiCaseFoldingOnly) {
   EXPECT_TRUE(SameTextAscii(u"C:\\BIN\\Tool.EXE", u"c:\\bin\\tool.exe"));
@@ -106,7 +109,6 @@ TEST(Unicode, Utf16BytesBothWays) {
   EXPECT_EQ(DecodeUtf16(std::string("\0a\x20\xAC", 4), true), u"a\u20ac");
   EXPECT_EQ(EncodeUtf16LE(u""), "");
 }
-}  // namespace
 
 // What the walk stores of its listings must come back exactly, also the
 // names that no strict UTF-8 can hold.
@@ -136,3 +138,53 @@ TEST(Unicode, ReversibleUtf8KeepsEveryText) {
   }
   EXPECT_TRUE(gepackt.starts_with("vorn"));
 }
+
+// The word test against the units one by one, for every mix of four lanes
+// from values at the edges: at, below and above the bound, and the same
+// with the top bit set, where a borrow or the lane's own top bit could fool it.
+TEST(Unicode, WordTestFindsExactlyTheUnitsBelowABound) {
+  for (const char16_t n : {char16_t(1), char16_t(u'\t' + 1), char16_t(u'\r' + 1), char16_t(0x8000)}) {
+    SCOPED_TRACE(int(n));
+    std::vector<char16_t> werte = {0, 1, 0x7FFF, 0x8000, 0xFFFF, char16_t(n - 1), n, char16_t(n + 1)};
+    for (char16_t w : {char16_t(n - 1), n, char16_t(n + 1)}) werte.push_back(char16_t(w | 0x8000));
+    for (char16_t a : werte)
+      for (char16_t b : werte)
+        for (char16_t c : werte)
+          for (char16_t d : werte) {
+            const char16_t lanes[4] = {a, b, c, d};
+            const bool erwartet = a < n || b < n || c < n || d < n;
+            ASSERT_EQ(Einheiten::HatUnter(Einheiten::Wort(lanes), n), erwartet) << int(a) << " " << int(b) << " " << int(c) << " " << int(d);
+          }
+  }
+}
+
+// The searches against the plain loop, on random texts of every length up
+// to a few words, starting at every alignment, with matches anywhere or none.
+TEST(Unicode, SearchesByWordFindWhatAPlainLoopFinds) {
+  const char16_t zeichen[] = {u'a', u'\t', u'|', u'\r', u'\n', u'\\', u':', 0, 0x8009, 0xFFFF, 0x7C00, 0x090A};
+  auto istBruch = [](char16_t c) { return c == u'\r' || c == u'\n'; };
+  auto wortBruch = [](uint64_t w) { return Einheiten::HatUnter(w, u'\r' + 1); };
+  auto istTrenner = [](char16_t c) { return c == u'\t' || c == u'|'; };
+  std::mt19937 zufall(24);
+  for (int runde = 0; runde < 20000; ++runde) {
+    std::u16string puffer(3 + zufall() % 16, u'a');
+    const int treffer = zufall() % 3;  // how many units other than "a"
+    for (int i = 0; i < treffer; ++i) puffer[zufall() % puffer.size()] = zeichen[zufall() % std::size(zeichen)];
+    const std::u16string_view text = std::u16string_view(puffer).substr(zufall() % 4);
+    SCOPED_TRACE(::testing::PrintToString(std::vector<int>(text.begin(), text.end())));
+    size_t vorn = std::u16string_view::npos, hinten = vorn, trenner = vorn, letzterTrenner = vorn, null = vorn;
+    for (size_t i = text.size(); i-- > 0;) {
+      if (istBruch(text[i]) && hinten == std::u16string_view::npos) hinten = i;
+      if (istBruch(text[i])) vorn = i;
+      if (istTrenner(text[i]) && letzterTrenner == std::u16string_view::npos) letzterTrenner = i;
+      if (istTrenner(text[i])) trenner = i;
+      if (text[i] == 0) null = i;
+    }
+    ASSERT_EQ(FindeEinheit(text, wortBruch, istBruch), vorn);
+    ASSERT_EQ(FindeLetzteEinheit(text, wortBruch, istBruch), hinten);
+    ASSERT_EQ(FindeEinesVon(text, u'\t', u'|'), trenner);
+    ASSERT_EQ(FindeLetztesVon(text, u'\t', u'|'), letzterTrenner);
+    ASSERT_EQ(FindeNull(text), null);
+  }
+}
+}  // namespace

@@ -366,9 +366,8 @@ bool IsImSelbenOrdner(TDateiSystem& fs, const TLogPfade& p, std::u16string* gepr
   if (ordner.empty() || ordner.back() != u'\\' || !IsGleicheEinheiten(ordner, OrdnerTeil(p.Neu))) return false;
   for (const std::u16string* pfad : {&p.Alt, &p.Neu}) {
     const std::u16string_view name = std::u16string_view(*pfad).substr(ordner.size());
-    if (name.empty() || name == u"." || name == u".." ||
-        std::ranges::any_of(name, [](char16_t c) { return c == u'/' || c == u':'; }))
-      return false;
+    // A "/" or ":" would take the name out of its folder (or into a stream).
+    if (name.empty() || IsPunktName(name) || FindeEinesVon(name, u'/', u':') != std::u16string_view::npos) return false;
   }
   if (geprueft && IsGleicheEinheiten(*geprueft, ordner)) return true;
   if (fs.GetFullPath(ordner).Oder({}) != ordner) return false;

@@ -9,6 +9,7 @@
 #include "rename/XoLogdatei.h"
 #include "rename/XoTestlauf.h"
 #include "replace/XoNeuerName.h"
+#include "system/XoHilfen.h"
 
 namespace {
 constexpr int Versuche = 101;
@@ -45,8 +46,6 @@ bool IsVoruebergehend(uint32_t fehler) {
   return fehler == WinFehler::SharingViolation || fehler == WinFehler::LockViolation ||
          fehler == WinFehler::AccessDenied;
 }
-
-bool IsPunktName(std::u16string_view name) { return name == u"." || name == u".."; }
 
 bool IsBereichGewaehlt(int32_t bereich, bool istOrdner) {
   return (bereich & (istOrdner ? BereichOrdner : BereichDateien)) != 0;

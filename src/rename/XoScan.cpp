@@ -12,6 +12,7 @@
 #include "rename/XoMuster.h"
 #include "rename/XoRename.h"
 #include "replace/XoNeuerName.h"
+#include "system/XoHilfen.h"
 
 namespace {
 const std::u16string_view LangPraefix = u"\\\\?\\";
@@ -61,8 +62,6 @@ void PruefeListung(TDateiSystem& fs, std::u16string_view ordner, std::u16string_
             IsPfadGueltig(ordner) && DirectoryExists(fs, ordner);
   if (!ok) ListungFehler(ordner);
 }
-
-bool IsPunktName(std::u16string_view name) { return name == u"." || name == u".."; }
 
 // The kind of an entry by its listing: links count by their own folder
 // flag. The names "." and ".." are no folders to rename or enter.

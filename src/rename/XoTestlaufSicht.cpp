@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "system/XoHilfen.h"
+
 namespace {
 // Characters that no Windows name may hold; both backends refuse a move to
 // such a name.
@@ -9,8 +11,6 @@ bool IsVerbotenImNamen(char16_t c) {
   return c < 0x20 || c == u'<' || c == u'>' || c == u':' || c == u'"' || c == u'/' || c == u'\\' || c == u'|' ||
          c == u'?' || c == u'*';
 }
-
-bool IsPunktName(std::u16string_view name) { return name == u"." || name == u".."; }
 
 // The folder part (up to and including the last "\") and the name.
 size_t NamensAnfang(std::u16string_view pfad) {

@@ -101,14 +101,17 @@ void UndoZeile(TDateiSystem& fs, TUndoStand& stand, TZaehler& zaehler, std::u16s
 }  // namespace
 
 namespace {
+// The first field separator (TAB or "|") from ab on, or npos.
+size_t Trenner(std::u16string_view zeile, size_t ab) {
+  const size_t i = FindeEinesVon(zeile.substr(ab), u'\t', u'|');
+  return i == std::u16string_view::npos ? i : ab + i;
+}
+
 // The place of the line's TAB when it has exactly one and no "|"; else npos.
 size_t EinzigerTab(std::u16string_view zeile) {
-  size_t tab = std::u16string_view::npos;
-  for (size_t i = 0; i < zeile.size(); ++i) {
-    if (zeile[i] == u'|' || (zeile[i] == u'\t' && tab != std::u16string_view::npos)) return std::u16string_view::npos;
-    if (zeile[i] == u'\t') tab = i;
-  }
-  return tab;
+  const size_t tab = Trenner(zeile, 0);
+  if (tab == std::u16string_view::npos || zeile[tab] != u'\t') return std::u16string_view::npos;
+  return Trenner(zeile, tab + 1) == std::u16string_view::npos ? tab : std::u16string_view::npos;
 }
 
 // Not empty, and without a unit at either end that trimming takes off.

@@ -5,6 +5,7 @@
 
 #include "platform/XoPlatform.h"
 #include "platform/XoUnicode.h"
+#include "system/XoHilfen.h"
 
 namespace {
 uint64_t NeueSaat() {
@@ -58,8 +59,10 @@ void TUndoOrdner::Leeren() {
 // every entry to be asked.
 void TUndoOrdner::Liste() {
   FGelistet = true;
-  // A plain file is kept by no hash: its name is not hashed either.
+  // A plain file is kept by no hash: its name is not hashed either. No line
+  // names "." or "..", and a folder of files then needs no hash at all.
   TErgebnis e = FFs.ListEintraege(FOrdner + u"*", [this](const TVerzeichnisEintrag& eintrag) {
+    if (IsPunktName(eintrag.Name)) return;
     if (eintrag.Attribute & faReparsePoint)
       FFrageHashes.push_back(HashVon(eintrag.Name));
     else if (eintrag.Attribute & faDirectory)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/XoPlatform.h"
+#include "platform/XoUnicode.h"
 #include "system/XoHilfen.h"
 #include "replace/XoRtf.h"
 
@@ -128,7 +129,7 @@ class TUtf16Leser {
   size_t TextLaenge(size_t block, bool streng) {
     for (size_t von = 0; von < FEinheiten; von += block) {
       std::u16string_view teil = Lies(von, std::min(block, FEinheiten - von));
-      size_t null = teil.find(u'\0');
+      size_t null = FindeNull(teil);
       if (null == std::u16string_view::npos) continue;
       if (streng) PruefeNurNull(von, null, block);
       return von + null;

@@ -7,11 +7,7 @@
 namespace {
 bool IsTrenner(char16_t c) { return c == u'\\' || c == u':'; }
 
-size_t LetzterTrenner(std::u16string_view pfad) {
-  for (size_t i = pfad.size(); i > 0; --i)
-    if (IsTrenner(pfad[i - 1])) return i - 1;
-  return std::u16string_view::npos;
-}
+size_t LetzterTrenner(std::u16string_view pfad) { return FindeLetztesVon(pfad, u'\\', u':'); }
 
 size_t ExtPosition(std::u16string_view pfad) {
   for (size_t i = pfad.size(); i > 0; --i) {
@@ -112,12 +108,11 @@ bool TZeilenVonHinten::Naechste(std::u16string& zeile) {
 }
 
 namespace {
-// The last CR or LF; npos when there is none. (The generic search for a set
-// of units tests each unit against the set by a call: some times slower.)
+// The last CR or LF; npos when there is none.
 size_t LetzterBruch(std::u16string_view text) {
-  for (size_t i = text.size(); i > 0; --i)
-    if (text[i - 1] <= u'\r' && (text[i - 1] == u'\r' || text[i - 1] == u'\n')) return i - 1;
-  return std::u16string_view::npos;
+  return FindeLetzteEinheit(
+      text, [](uint64_t w) { return Einheiten::HatUnter(w, u'\r' + 1); },
+      [](char16_t c) { return c == u'\r' || c == u'\n'; });
 }
 }  // namespace
 

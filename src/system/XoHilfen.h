@@ -26,6 +26,8 @@ std::u16string ExtractFileName(std::u16string_view pfad);
 std::u16string ExtractFileExt(std::u16string_view pfad);
 // The path without its extension.
 std::u16string RemoveFileExt(std::u16string_view pfad);
+// "." or "..": a name for the folder itself or the one above, never an entry.
+inline bool IsPunktName(std::u16string_view name) { return name == u"." || name == u".."; }
 // The leading "d:" or "\\server\share"; empty otherwise.
 std::u16string ExtractFileDrive(std::u16string_view pfad);
 // Replaces the extension (or appends one when there is none).

@@ -315,8 +315,7 @@ class TUmgewandelt {
   bool Nativ(std::u16string_view pfad, std::string& nativ) const {
     if (FOrdner.empty() || !BeginntMitEinheiten(pfad, FOrdner)) return false;
     const std::u16string_view name = pfad.substr(FOrdner.size());
-    if (name.empty() || name == u"." || name == u".." ||
-        std::ranges::any_of(name, [](char16_t c) { return c == u'\\' || c == u'/'; }))
+    if (name.empty() || name == u"." || name == u".." || FindeEinesVon(name, u'\\', u'/') != std::u16string_view::npos)
       return false;
     nativ.assign(FNativ);
     return HaengeNameAn(name, nativ);
