@@ -33,9 +33,11 @@ bool Genau(const std::u16string& zeile, const TLogPfade& p) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, size_t groesse) {
   TUndoSystem system;
   std::u16string zeile = FuzzText(daten, groesse);
-  if (!NachFeldregel(TeileUndoZeile(system, zeile))) __builtin_trap();
+  static TLogPfade p;  // kept from input to input, as the undo keeps it from line to line
+  TeileUndoZeile(system, zeile, p);
+  if (!NachFeldregel(p)) __builtin_trap();
   system.Da = true;
-  TLogPfade p = TeileUndoZeile(system, zeile);
+  TeileUndoZeile(system, zeile, p);
   if (!NachFeldregel(p) && !Genau(zeile, p)) __builtin_trap();
   return 0;
 }
