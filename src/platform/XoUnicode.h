@@ -199,6 +199,13 @@ inline size_t FindeNull(std::u16string_view text) {
   return FindeEinheit(text, [](uint64_t w) { return Einheiten::HatUnter(w, 1); }, [](char16_t c) { return c == 0; });
 }
 
+// The first CR, LF or U+0000, or npos: a text that has none is one line.
+inline size_t FindeBruchOderNull(std::u16string_view text) {
+  return FindeEinheit(
+      text, [](uint64_t w) { return Einheiten::HatUnter(w, u'\r' + 1); },
+      [](char16_t c) { return c == u'\r' || c == u'\n' || c == 0; });
+}
+
 // The first and the last a or b, or npos.
 inline size_t FindeEinesVon(std::u16string_view text, char16_t a, char16_t b) {
   return FindeEinheit(

@@ -172,19 +172,22 @@ TEST(Unicode, SearchesByWordFindWhatAPlainLoopFinds) {
     for (int i = 0; i < treffer; ++i) puffer[zufall() % puffer.size()] = zeichen[zufall() % std::size(zeichen)];
     const std::u16string_view text = std::u16string_view(puffer).substr(zufall() % 4);
     SCOPED_TRACE(::testing::PrintToString(std::vector<int>(text.begin(), text.end())));
-    size_t vorn = std::u16string_view::npos, hinten = vorn, trenner = vorn, letzterTrenner = vorn, null = vorn;
+    size_t vorn = std::u16string_view::npos, hinten = vorn, trenner = vorn, letzterTrenner = vorn, null = vorn,
+           bruchOderNull = vorn;
     for (size_t i = text.size(); i-- > 0;) {
       if (istBruch(text[i]) && hinten == std::u16string_view::npos) hinten = i;
       if (istBruch(text[i])) vorn = i;
       if (istTrenner(text[i]) && letzterTrenner == std::u16string_view::npos) letzterTrenner = i;
       if (istTrenner(text[i])) trenner = i;
       if (text[i] == 0) null = i;
+      if (istBruch(text[i]) || text[i] == 0) bruchOderNull = i;
     }
     ASSERT_EQ(FindeEinheit(text, wortBruch, istBruch), vorn);
     ASSERT_EQ(FindeLetzteEinheit(text, wortBruch, istBruch), hinten);
     ASSERT_EQ(FindeEinesVon(text, u'\t', u'|'), trenner);
     ASSERT_EQ(FindeLetztesVon(text, u'\t', u'|'), letzterTrenner);
     ASSERT_EQ(FindeNull(text), null);
+    ASSERT_EQ(FindeBruchOderNull(text), bruchOderNull);
   }
 }
 }  // namespace

@@ -1,6 +1,5 @@
 #include "rename/XoLogdatei.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -84,7 +83,7 @@ bool IsSeitendateiInhalt(TDateiSystem& fs, std::string_view bytes, TLogPfade& p)
   for (size_t i = Bom.size(); i < bytes.size(); i += 2) zeile += char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8);
   if (!zeile.ends_with(u"\r\n")) return false;
   zeile.resize(zeile.size() - 2);
-  if (zeile.find_first_of(std::u16string_view(u"\r\n\0", 3)) != std::u16string::npos) return false;
+  if (FindeBruchOderNull(zeile) != std::u16string::npos) return false;
   p = TeileLogZeile(zeile);
   return p.Alt + u"\t" + p.Neu == zeile && IsImSelbenOrdner(fs, p);
 }
@@ -168,8 +167,7 @@ std::u16string_view Getrimmt(std::u16string_view text) {
 void EncodeLogZeile(std::u16string_view zeile, std::string& bytes) {
   // A line without a break or U+0000, as every rename writes one, is its
   // code units as a little-endian machine keeps them.
-  if (std::endian::native == std::endian::little &&
-      std::ranges::none_of(zeile, [](char16_t c) { return c <= u'\r' && (c == u'\0' || c == u'\r' || c == u'\n'); })) {
+  if (std::endian::native == std::endian::little && FindeBruchOderNull(zeile) == std::u16string_view::npos) {
     const size_t n = 2 * zeile.size();
     bytes.resize(n + 4);
     if (n) std::memcpy(bytes.data(), zeile.data(), n);
